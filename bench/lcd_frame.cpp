@@ -5,7 +5,11 @@
 // of 565 pixels, alternating in rounds in this process; then the p99 of the
 // whole frame and its stages, the same for a 64 x 48 change, and the merge
 // of the render list while 8 threads invalidate random areas at 2 kHz each
-// and this thread draws every 16 ms.
+// and this thread draws every 16 ms. Then a frame of the screen's own views
+// (the track screen with 32 named and coloured tiles, and eight knob cells
+// with rings, lamps and texts), drawn, converted and chunked, against a bare
+// conversion of the same picture (RGB16, byte swap, 2800-byte chunks),
+// alternating in rounds.
 #include <QGuiApplication>
 
 #include <algorithm>
@@ -26,6 +30,10 @@
 #include "surfaceapp/draw/CQDPixelIterator.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/units/control/CKnobCellView.h"
+#include "surfaceapp/units/control/CTrackButtonView.h"
+#include "surfaceapp/units/control/CTrackButtonsView.h"
+#include "surfaceapp/units/control/CTrackScreenView.h"
 
 namespace {
 
@@ -85,6 +93,62 @@ protected:
         convertMicroseconds = Microseconds(Clock::now() - start);
     }
 };
+
+// The screen's views with content, as a unit shows them.
+class ViewsFrame {
+public:
+    explicit ViewsFrame(CQDWindow& window)
+    {
+        root_.AttachToWindow(window, {0, 0, kWidth, kHeight});
+        page_.Create({70, 120, 660, 360}, root_, 0);
+        for (int32_t i = 0; i < CTrackButtonsView::kTileCount; ++i) {
+            CTrackButtonView& tile = *page_.Grid().Tile(i);
+            tile.SetHasContent(true);
+            tile.SetNameText("Track " + std::to_string(i + 1));
+            tile.SetColor(i % 2 == 0 ? 0xFFE0D0A0u : 0xFF203080u);
+            tile.SetMuted(i % 5 == 0);
+            tile.SetSelected(i == 3);
+        }
+        for (uint16_t knob = 0; knob < 8; ++knob) {
+            auto cell = std::make_unique<CKnobCellView>(nullptr);
+            cell->Create({knob < 4 ? 0.0f : 730.0f, 0.0f + 120.0f * float(knob % 4)}, knob, root_, 0);
+            cell->ResetRingRange();
+            cell->SetLabelText("Pan " + std::to_string(knob));
+            cell->SetValueText("L" + std::to_string(knob * 7));
+            cell->SetRingMode(2 + knob % 5);
+            cell->SetDialStyle(knob);
+            cell->SetRingValue(knob * 30);
+            cell->SetUpperLed(knob % 2 == 0);
+            cells_.push_back(std::move(cell));
+        }
+    }
+    void Change(uint32_t frame)
+    {
+        for (size_t knob = 0; knob < cells_.size(); ++knob)
+            cells_[knob]->SetRingValue(int32_t((frame * 13 + knob * 30) % 256));
+        root_.Invalidate();
+    }
+
+private:
+    CQDView root_;
+    CTrackScreenView page_{nullptr};
+    std::vector<std::unique_ptr<CKnobCellView>> cells_;
+};
+
+// The picture as the unit takes it with no views or readers in between:
+// RGB16, each pixel's bytes swapped, walked in chunks of 2800 bytes.
+uint64_t BareConversion(const QImage& picture)
+{
+    QImage rgb = picture.convertToFormat(QImage::Format_RGB16);
+    uint64_t sum = 0;
+    const size_t bytes = size_t(rgb.sizeInBytes());
+    uint8_t* data = rgb.bits();
+    for (size_t i = 0; i + 1 < bytes; i += 2)
+        std::swap(data[i], data[i + 1]);
+    for (size_t at = 0; at < bytes; at += 2800)
+        sum += data[at];
+    return sum;
+}
 
 }  // namespace
 
@@ -179,5 +243,33 @@ int main(int argc, char** argv)
     const double seconds = Microseconds(Clock::now() - begin) / 1e6;
     std::printf("merge under 8 writers: %.0f rects/s, max list %zu\n", double(marked.load()) / seconds, longest);
     window.Close();
+
+    CountingWindow viewsWindow;
+    if (!viewsWindow.Create(0, "LCDWindow", {0, 0, kWidth, kHeight}, CQDWindow::kStyleHardwareFlush))
+        return 1;
+    ViewsFrame views(viewsWindow);
+    uint32_t viewsFrame = 0;
+    std::vector<double> viewFrames;
+    const auto drawViews = [&](int) {
+        views.Change(++viewsFrame);
+        const auto start = Clock::now();
+        viewsWindow.Draw(CQDWindow::kDrawRequested);
+        viewFrames.push_back(Microseconds(Clock::now() - start));
+        return true;
+    };
+    const QImage picture = viewsWindow.GetPicture();
+    const auto bare = [&](int) {
+        sink += BareConversion(picture);
+        return true;
+    };
+    Rounds viewRounds;
+    if (!AlternateRounds(10, 20, drawViews, bare, viewRounds))
+        return 1;
+    std::snprintf(note, sizeof note, "[views %.2f ms, bare %.2f ms; checksum %llu]",
+                  Median(viewRounds.aMedians) / 1000.0, Median(viewRounds.bMedians) / 1000.0,
+                  static_cast<unsigned long long>(sink % 10));
+    std::printf("lcd frame with views p50: %.2f ms\n", Percentile(viewFrames, 0.5) / 1000.0);
+    PrintRatio("lcd frame with views / bare conversion", viewRounds.ratios, note);
+    viewsWindow.Close();
     return 0;
 }

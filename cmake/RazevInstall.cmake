@@ -30,6 +30,8 @@ set_target_properties(Razev2 PROPERTIES EXPORT_NAME Razev2)
 install(TARGETS Razev2 Razev2Client EXPORT Razev2Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The workstation client, beside the library that starts it.
+install(TARGETS Wendrel RUNTIME DESTINATION ${CMAKE_INSTALL_LIBDIR})
 
 # The public headers, in the folders they include each other by.
 set(razev_public_c ${PROJECT_SOURCE_DIR}/protocol/api/public/Razev2Types.h

@@ -207,6 +207,33 @@ bool BonjORB::UnregisterService(ServerModule& server)
     return true;
 }
 
+bool BonjORB::GetTXTRecord(ServerModule& server, KyTXTMap& txt)
+{
+    // The list lock before the registrations' lock (docs/ARCHITECTURE.md);
+    // an entry of the map is a live registration.
+    KyScopedLock list(services_->GetServiceListLock());
+    const KyDOFServiceRecord* record = services_->FindRegistration(server);
+    if (record == nullptr)
+        return false;
+    txt = record->txt;
+    return true;
+}
+
+bool BonjORB::UpdateTXTRecord(ServerModule& server, const KyTXTMap& txt)
+{
+    KyDOFServiceRecord* record = services_->FindRegistration(server);
+    if (record == nullptr)
+        return false;
+    // A registration withdrawn meanwhile is refused (and reported) by the layer.
+    services_->UpdateTXTRecord(record, txt);
+    return true;
+}
+
+KySocketAddress BonjORB::GetInterfaceAddress() const
+{
+    return services_->interfaceAddress;
+}
+
 bool BonjORB::AddClientModule(ClientModule& client)
 {
     const uint32_t state = client.GetState();

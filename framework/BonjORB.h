@@ -53,6 +53,15 @@ public:
 
     bool RegisterService(ServerModule& server, KyTXTMap& txt);
     bool UnregisterService(ServerModule& server);
+    // A copy of the TXT record the module's service is registered with (the
+    // broker's own keys included); false when it is not registered.
+    bool GetTXTRecord(ServerModule& server, KyTXTMap& txt);
+    // Replaces that TXT record through DNS-SD; false when the module is not
+    // registered.
+    bool UpdateTXTRecord(ServerModule& server, const KyTXTMap& txt);
+    // The address services are bound to on the selected interface (port 0;
+    // 0.0.0.0 while all interfaces are used).
+    KySocketAddress GetInterfaceAddress() const;
     bool AddClientModule(ClientModule& client);
     bool RemoveClientModule(ClientModule& client);
     void IterateServices(KyDNSServices::IterateFunctor& functor);

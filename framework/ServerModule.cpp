@@ -104,6 +104,34 @@ uint32_t ServerModule::StubCount()
     return static_cast<uint32_t>(stubs_.size());
 }
 
+bool ServerModule::FindStub(const Stub* stub, uint32_t& index)
+{
+    if (stub == nullptr)
+        return false;
+    KyScopedLock table(stubLock_);
+    for (size_t i = 0; i < stubs_.size(); ++i) {
+        if (stubs_[i] == stub) {
+            index = static_cast<uint32_t>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ServerModule::ClearStub(uint32_t index)
+{
+    // As RegisterStub: the dispatch lock first, so a dispatch that found the
+    // stub has ended and the next one finds the entry empty.
+    std::optional<KyScopedLock> dispatch;
+    if (sharedLock_.load())
+        dispatch.emplace(DispatchLock());
+    KyScopedLock table(stubLock_);
+    if (index >= stubs_.size())
+        return false;
+    stubs_[index] = nullptr;
+    return true;
+}
+
 void ServerModule::SetServiceSocket(std::unique_ptr<KyServiceSocket> socket)
 {
     KyScopedLock module(lock_);
@@ -301,8 +329,8 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet, bool justRe
         }
         RPCPacketReader header(packet, false);  // fills the four header fields
         int32_t result = kDispatchNoStub;
-        // Stubs stay in the table as long as the module lives, so the one
-        // found outlasts the table lock. That lock is not held across the
+        // A stub stays registered until ClearStub, which waits for the
+        // dispatch lock, so the one found outlasts the table lock. That lock is not held across the
         // dispatch: a target may bind a proxy to another module of this
         // process, which reads that module's table under the dispatch lock.
         Stub* stub = GetStub(packet.objectIndex);
@@ -314,9 +342,13 @@ void ServerModule::DispatchInto(Connection& from, RPCPacket& packet, bool justRe
         }
         if (stub != nullptr) {
             std::optional<KyScopedLock> dispatch;
-            if (sharedLock_.load())
+            if (sharedLock_.load()) {
                 dispatch.emplace(DispatchLock());
-            result = stub->Dispatch(packet);
+                // ClearStub may have emptied the entry before the lock.
+                stub = GetStub(packet.objectIndex);
+            }
+            if (stub != nullptr)
+                result = stub->Dispatch(packet);
         }
         if (result != kDispatchHandled) {
             const KySocketAddress peer = connection->GetPeerAddress();

@@ -77,6 +77,14 @@ public:
     void SetThreadRunWrapper(std::unique_ptr<KyThreadRunWrapper> wrapper);
     Stub* GetStub(uint32_t index);
     uint32_t StubCount();
+    // The object index the stub is registered under: true and index set when
+    // the table holds it.
+    bool FindStub(const Stub* stub, uint32_t& index);
+    // Empties the table entry (the index stays taken, so later stubs keep
+    // theirs); false when the index lies beyond the table. With the
+    // shared-lock mark set it waits for a dispatch in progress, and no later
+    // request reaches the stub, so its owner may destroy it afterwards.
+    bool ClearStub(uint32_t index);
 
     // Installs (owned) or removes the listening socket and starts listening.
     void SetServiceSocket(std::unique_ptr<KyServiceSocket> socket);

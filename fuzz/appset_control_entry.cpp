@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz/AppSetDocument.h"
 #include "fuzz/FuzzCheck.h"
 #include "fuzz/XmlLibrary.h"
 #include "surfaceapp/config/CFileFormatXML.h"
@@ -17,25 +18,6 @@
 namespace {
 
 using Entry = CQVAppSetControlEntry;
-
-// The AppSet file's reader and writer, kept in memory: the same parser and
-// serialiser a file goes through, without a file written and synced per
-// input.
-class AppSetDocument : public CFileFormatXML {
-public:
-    // A reader of the bytes a file would hold.
-    explicit AppSetDocument(std::string_view bytes) : CFileFormatXML(bytes, u"AppSet", u"configuration") {}
-    // A writer whose document goes to *stored when its root closes.
-    explicit AppSetDocument(std::string* stored)
-        : CFileFormatXML(std::string(), Mode::Write, u"AppSet", false), stored_(stored)
-    {}
-
-protected:
-    void Store(const std::string& text) override { *stored_ = text; }
-
-private:
-    std::string* stored_ = nullptr;
-};
 
 // Reads the root's first element: the reader's answer, or -1 when the bytes
 // do not parse or the root holds no element; element: that element's name.

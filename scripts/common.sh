@@ -561,10 +561,12 @@ restart_avahi() {
 # run_unit_stage BUILD TIMEOUT, run_peer_stage BUILD TIMEOUT: the tests of
 # BUILD in the test namespace, first those that start no peer process, then
 # those that start peer processes publishing nodes (label "peers"), at most
-# PEER_JOBS at a time (default: twice JOBS, at most 4): they mostly wait on
-# one another's lines. At eight at once, registrations and values went
-# missing even on fifteen processors; the protocol's own peer tests share
-# the default multicast ports. The idle level's threads (DNS-SD's "Bonjour")
+# PEER_JOBS at a time (default: twice JOBS, at most 4; 8 from eight
+# processors on): they mostly wait on one another's lines, and at four at
+# once fifteen processors stood four-fifths idle. Eight at once halve the
+# peer stages there; on fewer processors the tests' own deadlines (a
+# registration confirmed within its command's time) come too close. A test
+# that fails under the load runs once more on its own. The idle level's threads (DNS-SD's "Bonjour")
 # run at the normal level in the peer stage (RAZEV_IDLE_CLASS=normal): at
 # the lowest level, eight tests at once on two processors kept them from
 # confirming a registration in its 5 s, and under SCHED_IDLE they got next
@@ -574,7 +576,7 @@ restart_avahi() {
 # stages of one tree may run at the same time, so that neither reads what
 # CTest keeps of its last run in the tree (Testing/Temporary): each reads
 # its own output.
-PEER_JOBS=${PEER_JOBS:-$((JOBS * 2 < 4 ? JOBS * 2 : 4))}
+PEER_JOBS=${PEER_JOBS:-$((JOBS >= 8 ? 8 : JOBS * 2 < 4 ? JOBS * 2 : 4))}
 # The other tests run UNIT_JOBS at a time (default: JOBS and two more): a
 # good part of them waits on a child process, a socket or a time-out, and
 # at JOBS at once two processors stood half idle.

@@ -8,8 +8,8 @@ name at the size the screens draw it, and pictures.qrc, the program's
 
 Each picture is a fill in a colour of its own with a lighter border and a
 dark block in its top-left quarter, so that a flipped picture shows it;
-masks and alpha pictures are white on transparent, and the switch and
-radio pictures, which buttons draw over their colour, only a frame. Run it again after a
+masks and alpha pictures are white on transparent, and the switch, radio
+and track-tile pictures, which are drawn over a colour, only a frame. Run it again after a
 change of the table, the sizes or the file-only names, and check in what
 it writes.
 """
@@ -45,11 +45,12 @@ SIZES = [
     (r"^Splash_Background", (685, 240)),
     (r"^TrackScreen_Background", (800, 480)),
     (r"^KnobCellCenterImage", (40, 40)),
-    (r"^KnobCell", (96, 96)),
+    (r"^KnobCell_OneTick", (4, 8)),  # one segment of a knob cell's ring
+    (r"^KnobCell", (56, 56)),  # the dials, inside a cell's 67 x 67
     (r"^DodorezeLogo", (160, 48)),
     (r"^(skltest|button)", (96, 48)),
     (r"^MenuBtn_", (100, 40)),
-    (r"^TrackButton_", (90, 90)),
+    (r"^TrackButton_", (66, 66)),  # a track tile
     (r"^TrackScreen_", (64, 32)),
     (r"^SwitchButton", (32, 32)),
     (r"^RadioButton", (24, 24)),
@@ -104,8 +105,9 @@ def picture(name):
     fill = bytes((red, green, blue, 255))
     border = bytes(min(255, c + 60) for c in fill[:3]) + b"\xff"
     mark = bytes(c // 4 for c in fill[:3]) + b"\xff"
-    alpha = "Mask" in name or "Alpha" in name
-    framed = name.startswith(("SwitchButton", "RadioButton"))
+    # The track tiles' pictures lie over the tile's colour and name: a frame.
+    framed = name.startswith(("SwitchButton", "RadioButton", "TrackButton_"))
+    alpha = ("Mask" in name or "Alpha" in name) and not framed
     white, clear = b"\xff\xff\xff\xff", b"\0\0\0\0"
 
     def pixel(x, y):

@@ -36,6 +36,7 @@
 // "primitive", "control", "surface" or "completion".
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -49,6 +50,7 @@
 #include "client/KyKnobMapSet.h"
 #include "client/KyNodeBrowser.h"
 #include "client/KyPrimitiveControl.h"
+#include "client/KyPrimitiveKinds.h"
 #include "client/KyProcessorBrowser.h"
 #include "client/KySurface.h"
 #include "client/RazevExportBinding.h"
@@ -71,6 +73,10 @@ constexpr int32_t kSurfaceLayoutRule = 2;
 constexpr int64_t kLargestArray = 256;
 // The surface's multi-meter's control id (its other controls keep 0).
 constexpr uint32_t kSurfaceMeterId = 1;
+// The controls "assignswitch" and "assigndisplay" make take ids from here on.
+constexpr uint32_t kFirstMadeId = 100;
+// The length class of a text read in full.
+constexpr int32_t kLongText = 2;
 
 class SurfaceSide : public KySurface {
 public:
@@ -83,8 +89,8 @@ public:
     void OnPrimitiveCallback(tEVT event, uint32_t value, uint32_t parentId, uint32_t parentIndex, uint32_t primitiveId,
                              KyPrimitiveControl* primitive, uint16_t index, void*) override
     {
-        JsonLine("surface")
-            .Add("callback", "primitive")
+        JsonLine line("surface");
+        line.Add("callback", "primitive")
             .Add("event", static_cast<int32_t>(event))
             .Add("value", value)
             .Add("parentId", parentId)
@@ -92,8 +98,13 @@ public:
             .Add("primitiveId", primitiveId)
             .Add("wrapper", Address(primitive))
             .Add("class", ClassOf(primitive))
-            .Add("position", static_cast<uint32_t>(index))
-            .Print();
+            .Add("position", static_cast<uint32_t>(index));
+        // A display's text at the position, as it reads now.
+        tString text;
+        if (dynamic_cast<KyPrimitiveTextDisplay*>(primitive) != nullptr &&
+            primitive->GetValueAtString(index, text, kLongText) == 0)
+            line.Add("text", Narrow(text));
+        line.Print();
     }
 
     void OnControlCallback(tEVT event, uint32_t kind, uint32_t controlId, uint32_t memberId, KyControl* control,
@@ -183,6 +194,9 @@ public:
             {"surfarray", "switch|knobcell MEMBERS CODE", 3, &SurfaceSession::SurfaceArray},
             {"assignproc", "INDEX FLAG", 2, &SurfaceSession::AssignProcessor},
             {"assignmeter", "INDEX CODE", 2, &SurfaceSession::AssignMeter},
+            {"assignswitch", "INDEX CODE", 2, &SurfaceSession::AssignSwitch},
+            {"assigndisplay", "INDEX CODE", 2, &SurfaceSession::AssignDisplay},
+            {"reqmade", "MADE INDEX", 2, &SurfaceSession::RequestMadeIndex},
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
             {"nodeattr", "KEY VALUE", 2, &SurfaceSession::NodeAttribute},
@@ -561,13 +575,45 @@ private:
 
     void AssignMeter(const Words& words, JsonLine& result)
     {
+        if (meter_ == nullptr)
+            return static_cast<void>(result.Add("error", "no meter"));
+        AssignByCode(words, result, [this](JsonLine&) -> KyControl* { return meter_.get(); });
+    }
+
+    // A switch or a text display of the surface, given the next id from
+    // kFirstMadeId on, assigned to the processor's control of that layout
+    // code.
+    void AssignSwitch(const Words& words, JsonLine& result) { AssignMade<KyControlSwitch>(words, result); }
+    void AssignDisplay(const Words& words, JsonLine& result) { AssignMade<KyControlTextDisplay>(words, result); }
+    template <class Kind>
+    void AssignMade(const Words& words, JsonLine& result)
+    {
+        AssignByCode(words, result, [this](JsonLine& made) -> KyControl* {
+            auto control = std::make_unique<Kind>();
+            const uint32_t id = kFirstMadeId + static_cast<uint32_t>(made_.size());
+            tERR status = control->SetId(id);
+            if (status == 0)
+                status = surface_ != nullptr ? surface_->AddControl(control.get()) : kRazevWrapperNoObject;
+            if (status != 0) {
+                made.Add("addStatus", status);
+                return nullptr;
+            }
+            made.Add("id", id);
+            made_.push_back(std::move(control));
+            return made_.back().get();
+        });
+    }
+
+    // The processor at words[1] (an index), its control of layout code
+    // words[2] assigned to the surface control control() gives (null: the
+    // result says why).
+    void AssignByCode(const Words& words, JsonLine& result, const std::function<KyControl*(JsonLine&)>& control)
+    {
         int64_t index = 0, code = 0;
         KyNodeBrowser* browser = NodeBrowser(result);
         if (browser == nullptr || !NumberIn(words[1], 0, INT32_MAX, "index", index, result) ||
             !NumberIn(words[2], INT32_MIN, INT32_MAX, "code", code, result))
             return;
-        if (meter_ == nullptr)
-            return static_cast<void>(result.Add("error", "no meter"));
         KyProcessorBrowser* processor = nullptr;
         tERR status = ProcessorAt(*browser, index, processor);
         OneKyControlBrowserEntryW entry;
@@ -577,9 +623,27 @@ private:
             browsers_.push_back(entry.browser);
         if (status == 0 && entry.browser == nullptr)
             status = kRazevWrapperNoObject;
+        KyControl* target = status == 0 ? control(result) : nullptr;
+        if (status == 0 && target == nullptr)
+            status = kRazevWrapperNoObject;
         if (status == 0)
-            status = entry.browser->AssignToControl(*meter_);
+            status = entry.browser->AssignToControl(*target);
         result.Add("status", status);
+    }
+
+    // The first primitive of a control "assignswitch" or "assigndisplay"
+    // made (the first made is 0) asked to change to the index.
+    void RequestMadeIndex(const Words& words, JsonLine& result)
+    {
+        int64_t which = 0, index = 0;
+        if (!NumberIn(words[1], 0, INT32_MAX, "control", which, result) ||
+            !NumberIn(words[2], 0, UINT16_MAX, "index", index, result))
+            return;
+        KyPrimitiveControl* primitive = nullptr;
+        if (static_cast<size_t>(which) >= made_.size() ||
+            made_[static_cast<size_t>(which)]->GetPrimitive(0, primitive) != 0 || primitive == nullptr)
+            return static_cast<void>(result.Add("error", "no such control"));
+        result.Add("status", primitive->RequestToChangeIndex(static_cast<uint16_t>(index)));
     }
 
     void MeterVisibility(JsonLine& result, bool show)
@@ -625,6 +689,8 @@ private:
 
     std::unique_ptr<KyControlFader> fader_;
     std::unique_ptr<KyControlMultiMeter> meter_;
+    // The controls "assignswitch" and "assigndisplay" made, in order.
+    std::vector<std::unique_ptr<KyControl>> made_;
     // The members of the surface's arrays; each array goes before them.
     std::vector<std::unique_ptr<KyControl>> cells_;
     std::vector<std::unique_ptr<KyControl>> arrays_;

@@ -21,7 +21,6 @@
 #include "dof_comm/NodeObserverInterface.h"
 #include "dof_comm/probe/ProbeInterface.h"
 #include "dof_comm/probe/ProbeObject.h"
-#include "dof_comm/tests/AvahiBrowse.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "dof_comm/tests/RecordingObserver.h"
 #include "framework/BonjORB.h"
@@ -29,6 +28,7 @@
 #include "framework/tests/ScopedBrokerEntry.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
+#include "platform/tests/AvahiBrowse.h"
 
 namespace {
 

@@ -106,6 +106,34 @@ TEST(BonjORBRegister, TxtCarriesCallerKeysReconnectPortAndOrb)
     EXPECT_EQ(broker.broker->Services().RegistrationCount(), 0u);
 }
 
+TEST(BonjORBRegister, TxtOfARegistrationIsReadAndReplaced)
+{
+    FakeBroker broker;
+    ServerModule server(kType, "txt", 1005);
+    KyTXTMap txt;
+    EXPECT_FALSE(broker.broker->GetTXTRecord(server, txt)) << "not registered";
+    EXPECT_FALSE(broker.broker->UpdateTXTRecord(server, {{"QV_Name", "x"}}));
+
+    ASSERT_TRUE(broker.RegisterOnline(server, {{"Host_ID", "AA"}, {"QV_Name", ""}}));
+    ASSERT_TRUE(broker.broker->GetTXTRecord(server, txt));
+    EXPECT_EQ(txt.at("Host_ID"), "AA");
+    EXPECT_EQ(txt.at("QV_Name"), "");
+    EXPECT_EQ(txt.at("ORB"), broker.broker->GetOrbId());
+
+    txt["QV_Name"] = "Studio";
+    ASSERT_TRUE(broker.broker->UpdateTXTRecord(server, txt));
+    const KyTXTMap published = broker.RegisteredTxt("RAZEV_Node_Browser txt");
+    EXPECT_EQ(published.at("QV_Name"), "Studio");
+    EXPECT_EQ(published.at("Host_ID"), "AA");
+    KyTXTMap again;
+    ASSERT_TRUE(broker.broker->GetTXTRecord(server, again));
+    EXPECT_EQ(again, txt);
+
+    EXPECT_TRUE(broker.broker->UnregisterService(server));
+    EXPECT_FALSE(broker.broker->GetTXTRecord(server, again));
+    EXPECT_FALSE(broker.broker->UpdateTXTRecord(server, txt));
+}
+
 TEST(BonjORBRegister, RefusedRegistrationFailsAndLeavesNothingListed)
 {
     ReportCapture reports;

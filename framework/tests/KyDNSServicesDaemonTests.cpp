@@ -4,6 +4,7 @@
 #include "framework/KyDNSServices.h"
 #include "framework/tests/DNSServicesRecorder.h"
 #include "framework/tests/ReportCapture.h"
+#include "platform/tests/AvahiBrowse.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
@@ -57,16 +58,10 @@ void ResolveOurServices(DNSServicesRecorder& services)
 std::vector<std::string> AvahiBrowseLines(const std::string& name)
 {
     std::vector<std::string> lines;
-    FILE* out = popen("timeout 20 avahi-browse -rpt _KyDOF._tcp 2>/dev/null", "r");
-    if (out == nullptr)
-        return lines;
-    char line[4096];
-    while (fgets(line, sizeof line, out) != nullptr) {
-        const std::string text(line);
-        if (text.rfind("=;", 0) == 0 && text.find(";" + name + ";") != std::string::npos)
-            lines.push_back(text);
+    for (std::string& line : AvahiResolvedLines("_KyDOF._tcp", 20000)) {
+        if (line.find(";" + name + ";") != std::string::npos)
+            lines.push_back(std::move(line));
     }
-    pclose(out);
     return lines;
 }
 

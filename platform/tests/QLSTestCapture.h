@@ -61,6 +61,15 @@ public:
         }
         return false;
     }
+    // Collects, then counts the printed lines that contain text.
+    static int Count(const std::string& text)
+    {
+        Collect();
+        int count = 0;
+        for (const std::string& line : Lines())
+            count += line.find(text) != std::string::npos;
+        return count;
+    }
 
 private:
     static std::mutex& Mutex()

@@ -119,38 +119,38 @@ void SimWorkstation::GetWorkstationInfo(QVTypes::tWorkstationInfo& info)
     Call("workstation", "GetWorkstationInfo").Print();
 }
 
-void SimWorkstation::Bind(const std::string& serviceInstanceName, bool& bound)
+void SimWorkstation::BindToQV(const std::string& serviceInstanceName, bool& bound)
 {
     bound = Connect(serviceInstanceName);
-    Call("workstation", "Bind").Add("service", serviceInstanceName).Add("bound", bound).Print();
+    Call("workstation", "BindToQV").Add("service", serviceInstanceName).Add("bound", bound).Print();
 }
 
-void SimWorkstation::Unbind()
+void SimWorkstation::UnbindFromQV()
 {
     Disconnect();
-    Call("workstation", "Unbind").Print();
+    Call("workstation", "UnbindFromQV").Print();
 }
 
-void SimWorkstation::BindHostProgram(const std::string& serviceInstanceName, bool& bound)
+void SimWorkstation::BindToGlasmoorproQV(const std::string& serviceInstanceName, bool& bound)
 {
     bound = false;
-    Call("workstation", "BindHostProgram").Add("service", serviceInstanceName).Print();
+    Call("workstation", "BindToGlasmoorproQV").Add("service", serviceInstanceName).Print();
 }
 
-void SimWorkstation::Notice5()
+void SimWorkstation::UnbindFromGlasmoorproQV()
 {
-    Call("workstation", "Notice5").Print();
+    Call("workstation", "UnbindFromGlasmoorproQV").Print();
 }
 
-void SimWorkstation::Notice6()
+void SimWorkstation::IsGlasmoorproQVBound()
 {
-    Call("workstation", "Notice6").Print();
+    Call("workstation", "IsGlasmoorproQVBound").Print();
 }
 
-void SimWorkstation::IsBound(bool& bound)
+void SimWorkstation::IsQVBound(bool& bound)
 {
     bound = WithService([](IDOF_QV_Net&) {});
-    Call("workstation", "IsBound").Add("bound", bound).Print();
+    Call("workstation", "IsQVBound").Add("bound", bound).Print();
 }
 
 void SimWorkstation::Text8(const std::string& text)
@@ -175,18 +175,18 @@ void SimWorkstation::GetKeyInjectorIndex(uint32_t& index)
     Call("workstation", "GetKeyInjectorIndex").Add("index", index).Print();
 }
 
-void SimWorkstation::NumberText12(tString& number)
+void SimWorkstation::GetFocusedProcessId(tString& processId)
 {
-    number = u"0";
-    Call("workstation", "NumberText12").Print();
+    processId = u"0";
+    Call("workstation", "GetFocusedProcessId").Print();
 }
 
-void SimWorkstation::Report13(bool flag, const tString& first, const tString& second, const tString& third,
-                              const tString& fourth, const tString& fifth, const tString& sixth)
+void SimWorkstation::Report13(bool flag, const std::string& first, const std::string& second, const std::string& third,
+                              const std::string& fourth, const std::string& fifth, const std::string& sixth)
 {
     std::string texts = "[";
-    for (const tString* text : {&first, &second, &third, &fourth, &fifth, &sixth}) {
-        texts += RazevPeer::JsonQuote(KyNarrowString(*text));
+    for (const std::string* text : {&first, &second, &third, &fourth, &fifth, &sixth}) {
+        texts += RazevPeer::JsonQuote(*text);
         texts += text == &sixth ? ']' : ',';
     }
     Call("workstation", "Report13").Add("flag", flag).AddJson("texts", texts).Print();

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "dof_comm/QVNetInterface.h"
+#include "dof_comm/WSKeyEventInjectorInterface.h"
+#include "dof_comm/WSMouseEventInjectorInterface.h"
+#include "dof_comm/WSWorkstationInterface.h"
 #include "framework/ClientModule.h"
-#include "surfaceapp/service/interfaces/QVNetInterface.h"
-#include "surfaceapp/service/interfaces/WSKeyEventInjectorInterface.h"
-#include "surfaceapp/service/interfaces/WSMouseEventInjectorInterface.h"
-#include "surfaceapp/service/interfaces/WSWorkstationInterface.h"
 
 namespace WorkstationSim {
 
@@ -21,7 +21,9 @@ namespace WorkstationSim {
 inline constexpr uint32_t kKeyInjectorIndex = 1;
 inline constexpr uint32_t kMouseInjectorIndex = 2;
 
-class SimWorkstation : public DOF_WSWorkstation, public DOF_WSKeyEventInjector, public DOF_WSMouseEventInjector {
+class SimWorkstation : public WSWorkstationOperations,
+                       public WSKeyEventInjectorOperations,
+                       public WSMouseEventInjectorOperations {
 public:
     SimWorkstation(std::string hostId, std::string instanceName);
     ~SimWorkstation() override;
@@ -49,19 +51,19 @@ public:
     // The workstation.
     void GetApplications(std::vector<QVTypes::tWSApplication>& applications) override;
     void GetWorkstationInfo(QVTypes::tWorkstationInfo& info) override;
-    void Bind(const std::string& serviceInstanceName, bool& bound) override;
-    void Unbind() override;
-    void BindHostProgram(const std::string& serviceInstanceName, bool& bound) override;
-    void Notice5() override;
-    void Notice6() override;
-    void IsBound(bool& bound) override;
+    void BindToQV(const std::string& serviceInstanceName, bool& bound) override;
+    void UnbindFromQV() override;
+    void BindToGlasmoorproQV(const std::string& serviceInstanceName, bool& bound) override;
+    void UnbindFromGlasmoorproQV() override;
+    void IsGlasmoorproQVBound() override;
+    void IsQVBound(bool& bound) override;
     void Text8(const std::string& text) override;
     void Notice9() override;
     void GetMouseInjectorIndex(uint32_t& index) override;
     void GetKeyInjectorIndex(uint32_t& index) override;
-    void NumberText12(tString& number) override;
-    void Report13(bool flag, const tString& first, const tString& second, const tString& third, const tString& fourth,
-                  const tString& fifth, const tString& sixth) override;
+    void GetFocusedProcessId(tString& processId) override;
+    void Report13(bool flag, const std::string& first, const std::string& second, const std::string& third,
+                  const std::string& fourth, const std::string& fifth, const std::string& sixth) override;
     // The key injector.
     void SyncToggleKeysState(bool capsLock, bool numLock, bool scrollLock) override;
     void InjectKeySequence(const std::vector<QVTypes::tKeyEvent>& keys) override;

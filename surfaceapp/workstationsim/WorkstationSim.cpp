@@ -1,5 +1,5 @@
-// razev_workstation_sim (also built as Wendrel, the workstation client as the
-// tests run it): a simulated workstation. It publishes the service
+// razev_workstation_sim: a simulated workstation, the scripted peer of the
+// surface application's tests. It publishes the service
 // "RAZEV_Workstation" with the given "Host_ID" and "Razev_BE_Ver", serves the workstation (object
 // 0), its key injector (1) and its mouse injector (2), and prints every call
 // they receive as a JSON line. Commands (one a line; each answers one

@@ -36,8 +36,9 @@ const ControlSpec* ControlWithId(const Mixer::ProcessorSpec& processor, uint32_t
 
 TEST(MixerDescription, EveryFixtureReads)
 {
-    for (const char* name : {"mixer12.json", "system.json", "transport.json", "marker.json", "edit.json",
-                             "monitor.json", "colour.json", "knob.json", "softkeys.json", "editcontrollers.json"}) {
+    for (const char* name :
+         {"mixer12.json", "mixer50.json", "system.json", "transport.json", "marker.json", "edit.json", "monitor.json",
+          "colour.json", "knob.json", "softkeys.json", "editcontrollers.json"}) {
         SCOPED_TRACE(name);
         const auto read = Mixer::ReadMixerFile(Fixture(name));
         const auto* fault = std::get_if<DescriptionFault>(&read);

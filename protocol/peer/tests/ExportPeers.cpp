@@ -1,8 +1,6 @@
 #include "protocol/peer/tests/ExportPeers.h"
 
-#include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <set>
 
 #include "dof_comm/IDOF_KyNodeLocal.h"
@@ -10,55 +8,22 @@
 #include "platform/CKyRegistry.h"
 #include "platform/KySettingsData.h"
 #include "platform/KySettingsStore.h"
+#include "platform/tests/AvahiBrowse.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// A name as avahi-browse -p prints it, with its \DDD escapes undone.
-std::string Unescaped(const std::string& name)
-{
-    std::string text;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == '\\' && i + 3 < name.size() && std::isdigit(static_cast<unsigned char>(name[i + 1])) &&
-            std::isdigit(static_cast<unsigned char>(name[i + 2])) &&
-            std::isdigit(static_cast<unsigned char>(name[i + 3]))) {
-            text += static_cast<char>(std::stoi(name.substr(i + 1, 3)));
-            i += 3;
-        } else {
-            text += name[i];
-        }
-    }
-    return text;
-}
 
 // The node-browser instances the daemon shows now (one avahi-browse, bounded
 // by the time given).
 std::set<std::string> NodeInstances(long long milliseconds)
 {
     std::set<std::string> names;
-    const std::string command =
-        "timeout -k 1 " + std::to_string(milliseconds / 1000.0) + " avahi-browse -rpt _KyDOF._tcp 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return names;
-    char buffer[2048];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) {
-        // "=;interface;protocol;name;type;domain;..."
-        const std::string line = buffer;
-        if (line.rfind("=;", 0) != 0)
-            continue;
-        size_t at = 0;
-        for (int field = 0; field < 3 && at != std::string::npos; ++field)
-            at = line.find(';', at + 1);
-        const size_t end = at == std::string::npos ? at : line.find(';', at + 1);
-        if (end == std::string::npos)
-            continue;
-        const std::string name = Unescaped(line.substr(at + 1, end - at - 1));
+    for (const std::string& line : AvahiResolvedLines("_KyDOF._tcp", milliseconds)) {
+        const std::string name = AvahiInstanceName(line);
         if (name.rfind(KyDOF::kNodeBrowserServiceType, 0) == 0)
             names.insert(name);
     }
-    ::pclose(pipe);
     return names;
 }
 

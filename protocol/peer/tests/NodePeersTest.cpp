@@ -14,8 +14,8 @@
 #include <regex>
 #include <string>
 
-#include "dof_comm/tests/AvahiBrowse.h"
 #include "dof_comm/tests/ProbeProcess.h"
+#include "platform/tests/AvahiBrowse.h"
 #include "protocol/peer/tests/NodePeers.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 #include "CColorGraderHostOfSurfaces.h"
 #include "CEditControlUnitsOfSurfaces.h"
 #include "CKeyCommandContextOfWorkstation.h"
@@ -139,11 +139,11 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         if (CKyNodeManager::Instance() == nullptr) {
             // An application's command set is attached from the user's
             // folder; losing the focused node loads the current set again.
-            nodeManager_ = std::make_unique<CKyNodeManager>(
-                CNodeManagerSettings{StandardSectionMakers(), CQV2User::DefaultFolders().userSets, [] {
-                                         if (CQV2User* user = CQV2UserList::Current())
-                                             user->LoadCurrent(1);
-                                     }});
+            nodeManager_ = std::make_unique<CKyNodeManager>(CNodeManagerSettings{
+                StandardSectionMakers(), CQV2User::DefaultFolders().userSets, [] {
+                    if (CQV2User* user = CQV2UserList::Current())
+                        user->LoadAndApplyAppSet(user->FocusedAppInfo(), CQV2User::kAllSurfaces, CQV2User::kLoadPosted);
+                }});
         }
         threads_.MakeBeforeUnits();
         units_ = std::make_unique<CSurfaceUnits>([this](const std::string& title, const std::string& heading,

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 CLoadAppsetCommand::CLoadAppsetCommand(CQV2User& user, CAppInfo app, uint32_t flags, int32_t surface)
@@ -37,4 +38,27 @@ void CSaveAppsetCommand::Execute()
         set->ClearModified();
         written_ = true;
     }
+}
+
+CAssignNodeCommand::CAssignNodeCommand(CQV2User& user, std::unique_ptr<CAppNodeLink> node, CAppInfo app)
+    : user_(user), alive_(user.alive_), node_(std::move(node)), app_(std::move(app))
+{}
+
+CAssignNodeCommand::~CAssignNodeCommand() = default;
+
+void CAssignNodeCommand::Execute()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (!alive_.lock() || !node_)
+        return;
+    CQV2User::Environment& environment = user_.environment_;
+    if (!environment.assignNode || !environment.assignNode(std::move(node_), app_))
+        return;
+    // A set read now restored the saved locks already.
+    const bool loaded = user_.FindLoadedAppSet(app_.application) != nullptr;
+    user_.LoadAndApplyAppSet(app_, CQV2User::kAllSurfaces, 0);
+    user_.nodeAssigned_ = true;
+    if (loaded && environment.restoreLocks)
+        environment.restoreLocks();
+    NotifyAllWheelModeMonitors();
 }

@@ -1,5 +1,6 @@
 // The command-set manager's work-queue commands: the load of an
-// application's set and the save of a loaded set, each posted to the worker
+// application's set, the save of a loaded set and the assignment of an
+// application's protocol node, each posted to the worker
 // queue without waiting or run at once, and doing nothing once the manager
 // is gone.
 #pragma once
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "surfaceapp/app/CQV2User.h"
+#include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
 // Reads the application's set (its own file, "Default.xml" or an empty
@@ -43,4 +45,19 @@ private:
     const CAppInfo app_;
     const std::string path_;
     bool written_ = false;
+};
+
+// Makes the application's protocol node the focused one and puts the
+// application's set on every section; nothing without a node manager.
+class CAssignNodeCommand : public KyWorkQueue::CCommand {
+public:
+    CAssignNodeCommand(CQV2User& user, std::unique_ptr<CAppNodeLink> node, CAppInfo app);
+    ~CAssignNodeCommand() override;
+    void Execute() override;
+
+private:
+    CQV2User& user_;
+    const std::weak_ptr<bool> alive_;
+    std::unique_ptr<CAppNodeLink> node_;
+    const CAppInfo app_;
 };

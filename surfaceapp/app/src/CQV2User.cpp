@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 #include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "platform/KyProgramFolder.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 #include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
 #include "platform/KyText.h"
@@ -17,24 +17,27 @@
 
 using namespace QV2UserSupport;
 
-void CQV2User::LoadCurrent(int32_t argument)
+CAppInfo CQV2User::FocusedAppInfo() const
 {
     KyScopedLock held(KyGlobalAppLock());
     const CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
-    LoadAndApplyAppSet(app.application.empty() ? DefaultRecord() : app, kAllSurfaces,
-                       (argument & 1) != 0 ? kLoadPosted : 0);
+    return app.application.empty() ? DefaultRecord() : app;
 }
 
-void CQV2User::AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign)
+void CQV2User::AssignNode(std::unique_ptr<CAppNodeLink> node, const CAppInfo& app)
 {
     KyScopedLock held(KyGlobalAppLock());
-    if (assign)
-        assign();
-    const bool loaded = FindLoadedAppSet(focus.app.application) != nullptr;
-    LoadAndApplyAppSet(focus.app, kAllSurfaces, 0);
-    // A fresh load restored the locks already.
-    if (loaded && environment_.restoreLocks)
-        environment_.restoreLocks();
+    auto command = std::make_shared<CAssignNodeCommand>(*this, std::move(node), app);
+    if (!environment_.onWorkerThread || environment_.onWorkerThread() || !environment_.postToWorker)
+        command->Execute();
+    else
+        environment_.postToWorker(std::move(command));
+}
+
+bool CQV2User::IsNodeAssigned() const
+{
+    KyScopedLock held(KyGlobalAppLock());
+    return nodeAssigned_;
 }
 
 void CQV2User::ReloadAppSet(const CAppInfo& app)
@@ -48,16 +51,13 @@ void CQV2User::ReloadAppSet(const CAppInfo& app)
 void CQV2User::ReloadFocusedAppSet()
 {
     KyScopedLock held(KyGlobalAppLock());
-    CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
-    ReloadAppSet(app.application.empty() ? DefaultRecord() : app);
+    ReloadAppSet(FocusedAppInfo());
 }
 
 bool CQV2User::RevertFocusedAppSet()
 {
     KyScopedLock held(KyGlobalAppLock());
-    CAppInfo app = environment_.focusedApplication ? environment_.focusedApplication() : CAppInfo{};
-    if (app.application.empty())
-        app = DefaultRecord();
+    const CAppInfo app = FocusedAppInfo();
     const std::string path = BuildAppSetPath(app.application, Folder::UserSets);
     if (!Readable(path))
         return false;

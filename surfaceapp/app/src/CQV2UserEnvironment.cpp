@@ -1,11 +1,14 @@
 // The command-set manager's environment in the running application: the
 // network service's focus and announcement flag, the surface lock table, the
-// transport unit's personality, the worker queue and the node manager.
+// transport unit's personality, the worker queue and the node manager, which
+// takes the focused application's node.
 #include <memory>
+#include <utility>
 
 #include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
+#include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
@@ -36,6 +39,17 @@ CQV2User::Environment CQV2User::DefaultEnvironment()
     };
     environment.postToWorker = [](std::shared_ptr<KyWorkQueue::CCommand> command) {
         KyWorkQueue::PostToQueue(command, nullptr, 0);
+    };
+    environment.onWorkerThread = [] {
+        const KyWorkQueue* worker = KyWorkQueue::GetQueue(0);
+        return worker != nullptr && worker->IsOwnerThread();
+    };
+    environment.assignNode = [](std::unique_ptr<CAppNodeLink> node, const CAppInfo& app) {
+        CKyNodeManager* nodes = CKyNodeManager::Instance();
+        if (nodes == nullptr)
+            return false;
+        nodes->AssignFocusedLink(std::move(node), app);
+        return true;
     };
     environment.reactivateFocusedNode = [] {
         if (CKyNodeManager* nodes = CKyNodeManager::Instance())

@@ -1,8 +1,13 @@
 // The steps of focus changes and binding that the node manager and the
 // command-set manager take, each through the one manager and nothing while
 // there is none.
+#include <memory>
+#include <utility>
+
+#include "platform/QLSLog.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/CServiceApplication.h"
+#include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
@@ -22,7 +27,8 @@ void CServiceApplication::ReloadCommandSet(int32_t argument)
 {
     KyScopedLock held(KyGlobalAppLock());
     if (CQV2User* user = CQV2UserList::Current())
-        user->LoadCurrent(argument);
+        user->LoadAndApplyAppSet(user->FocusedAppInfo(), CQV2User::kAllSurfaces,
+                                 (argument & 1) != 0 ? CQV2User::kLoadPosted : 0);
 }
 
 void CServiceApplication::AssignFocusedNode(const CPendingAppFocus& focus, const std::string&)
@@ -31,11 +37,16 @@ void CServiceApplication::AssignFocusedNode(const CPendingAppFocus& focus, const
     CKyNodeManager* manager = CKyNodeManager::Instance();
     if (manager == nullptr)
         return;
-    const auto assign = [&] { manager->AssignFocusedNode(focus.app, focus.nodeId); };
+    tERR status = 0;
+    std::unique_ptr<CAppNodeLink> node = FindApplicationNode(focus.nodeId, status);
+    if (node == nullptr) {
+        QLS::Log(QLS::kTags<QLS::kInfo>, "KyNodeManager: no node %s (%d)", focus.nodeId, status);
+        return;
+    }
     if (CQV2User* user = CQV2UserList::Current())
-        user->AssignNode(focus, assign);
+        user->AssignNode(std::move(node), focus.app);
     else
-        assign();
+        manager->AssignFocusedLink(std::move(node), focus.app);
 }
 
 void CServiceApplication::LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string&)
@@ -44,7 +55,7 @@ void CServiceApplication::LoadApplicationCommandSet(const CPendingAppFocus& focu
     if (CKyNodeManager* manager = CKyNodeManager::Instance())
         manager->DeactivateFocusedNode();
     if (CQV2User* user = CQV2UserList::Current())
-        user->LoadAndApplyAppSet(focus.app, QVApplication::kLoadForApplication, 0);
+        user->LoadAndApplyAppSet(focus.app, CQV2User::kAllSurfaces, 0);
 }
 
 void CServiceApplication::NotifyAllSurfaces(int32_t code)

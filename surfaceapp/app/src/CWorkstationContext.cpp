@@ -119,7 +119,7 @@ bool CWorkstationContext::Bind(const std::string& serviceInstanceName)
     if (!EnsureConnected())
         return false;
     bool bound = false;
-    proxy_->Bind(serviceInstanceName, bound);
+    proxy_->BindToQV(serviceInstanceName, bound);
     bound_ = bound;
     return bound_;
 }
@@ -128,7 +128,7 @@ bool CWorkstationContext::UnbindSurface()
 {
     if (!bound_ || proxy_ == nullptr)
         return false;
-    proxy_->Unbind();
+    proxy_->UnbindFromQV();
     bound_ = false;
     return true;
 }
@@ -138,7 +138,7 @@ int32_t CWorkstationContext::IsConnected()
     if (module_ == nullptr || proxy_ == nullptr || module_->GetState() != KyDOF::ClientModule::kOnline)
         return 0;
     bool alive = false;
-    proxy_->IsBound(alive);
+    proxy_->IsQVBound(alive);
     return alive ? 1 : 0;
 }
 

@@ -19,7 +19,7 @@
 #include "platform/TString.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/service/include/QVWorkstations.h"
-#include "surfaceapp/service/interfaces/WSWorkstationInterface.h"
+#include "dof_comm/WSWorkstationInterface.h"
 
 class CWorkstationContext : public QVWorkstationContext {
 public:

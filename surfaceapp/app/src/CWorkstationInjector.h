@@ -10,8 +10,8 @@
 
 #include "platform/KyLock.h"
 #include "surfaceapp/hardware/CInjector.h"
-#include "surfaceapp/service/interfaces/WSKeyEventInjectorInterface.h"
-#include "surfaceapp/service/interfaces/WSMouseEventInjectorInterface.h"
+#include "dof_comm/WSKeyEventInjectorInterface.h"
+#include "dof_comm/WSMouseEventInjectorInterface.h"
 
 namespace KyDOF {
 class ClientModule;

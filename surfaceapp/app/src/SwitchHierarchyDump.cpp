@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "AppUtilities.h"
+#include "platform/KyFileTree.h"
 #include "platform/KyProgramFolder.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/KyText.h"

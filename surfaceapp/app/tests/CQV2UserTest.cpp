@@ -19,8 +19,11 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/CQV2User.h"
 #include "surfaceapp/app/src/CAppsetCommands.h"
+#include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/node/CAppNodeLink.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
@@ -356,25 +359,95 @@ TEST_F(QV2UserTest, APostedLoadRunsLaterAndNotAfterTheManagerWent)
     EXPECT_EQ(keys_->Shown(), u"Own");
 }
 
+// A protocol node for the assignment tests; only its identity matters.
+std::unique_ptr<CAppNodeLink> IdleNode()
+{
+    return std::make_unique<NodeTest::FakeAppNode>(std::make_shared<NodeTest::AppNodeState>());
+}
+
 // The focused protocol node is assigned before its application's set is
 // put on the units; the saved locks are restored after each assignment,
-// once, whether the set was read now or was loaded before.
+// once, whether the set was read now or was loaded before, and the
+// wheel-mode monitors tell their listeners last.
 TEST_F(QV2UserTest, AssigningANodeLoadsItsApplicationsSetAfterTheNodeAndRestoresTheLocksOnce)
 {
     Write("user", "Editor.xml", AppSetFile("Own"));
-    const auto user = MakeUser();
-    CPendingAppFocus focus;
-    focus.app = focused_;
-    focus.nodeId = "node-1";
+    auto environment = Recording();
+    std::vector<const CAppNodeLink*> assigned;
+    environment.assignNode = [&](std::unique_ptr<CAppNodeLink> node, const CAppInfo& app) {
+        assigned.push_back(node.get());
+        events_.push_back("assign " + KyNarrowString(app.application) + " over " + KyNarrowString(keys_->Shown()));
+        return true;
+    };
+    CQV2User user(CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")}, std::move(environment));
+    const CWheelModeWheelID wheel = CWheelModeWheelID::Make(4, 0, 0);
+    CWheelModeMonitor::Connection listening;
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        CreateWheelModeMonitor(wheel, "jog");
+        listening = CWheelModeMonitor::FindMonitor(wheel)->Connect(
+            [this](const CWheelMode&) { events_.push_back("wheel mode"); });
+    }
+    EXPECT_FALSE(user.IsNodeAssigned());
     for (const char* round : {"first: read from the file", "again: already loaded"}) {
         SCOPED_TRACE(round);
         events_.clear();
-        user->AssignNode(focus, [this] { events_.push_back("assign " + KyNarrowString(keys_->Shown())); });
+        auto node = IdleNode();
+        const CAppNodeLink* given = node.get();
+        user.AssignNode(std::move(node), focused_);
+        ASSERT_FALSE(assigned.empty());
+        EXPECT_EQ(assigned.back(), given);
         ASSERT_FALSE(events_.empty());
-        EXPECT_EQ(events_.front().rfind("assign ", 0), 0u) << "the node comes first";
+        EXPECT_EQ(events_.front().rfind("assign Editor over ", 0), 0u) << "the node comes first";
         EXPECT_EQ(std::count(events_.begin(), events_.end(), "restore locks"), 1);
+        EXPECT_EQ(events_.back(), "wheel mode");
         EXPECT_EQ(keys_->Shown(), u"Own");
+        EXPECT_TRUE(user.IsNodeAssigned());
     }
+    KyScopedLock held(KyGlobalAppLock());
+    listening.Disconnect();
+    RemoveWheelModeMonitor(wheel);
+}
+
+// Off the worker thread the assignment is posted and runs there later, not
+// after the manager went; without a node manager nothing is loaded.
+TEST_F(QV2UserTest, AnAssignmentOffTheWorkerIsPostedAndWithoutANodeManagerLoadsNothing)
+{
+    Write("user", "Editor.xml", AppSetFile("Own"));
+    std::vector<KyWorkQueue::CommandPtr> posted;
+    bool managerExists = true;
+    auto environment = Recording();
+    environment.onWorkerThread = [] { return false; };
+    environment.postToWorker = [&posted](KyWorkQueue::CommandPtr command) { posted.push_back(std::move(command)); };
+    environment.assignNode = [&](std::unique_ptr<CAppNodeLink>, const CAppInfo&) { return managerExists; };
+    auto user = std::make_unique<CQV2User>(CQV2User::Folders{Folder("user"), Folder("dynamic"), Folder("factory")},
+                                           std::move(environment));
+
+    user->AssignNode(IdleNode(), focused_);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_NE(dynamic_cast<CAssignNodeCommand*>(posted.front().get()), nullptr);
+    EXPECT_EQ(keys_->Shown(), u"(none)");
+    EXPECT_FALSE(user->IsNodeAssigned());
+
+    managerExists = false;
+    posted.front()->Execute();
+    EXPECT_EQ(keys_->Shown(), u"(none)");
+    EXPECT_EQ(user->FindLoadedAppSet(u"Editor"), nullptr);
+    EXPECT_FALSE(user->IsNodeAssigned());
+
+    managerExists = true;
+    user->AssignNode(IdleNode(), focused_);
+    ASSERT_EQ(posted.size(), 2u);
+    posted.back()->Execute();
+    EXPECT_EQ(keys_->Shown(), u"Own");
+    EXPECT_TRUE(user->IsNodeAssigned());
+
+    user->AssignNode(IdleNode(), App(u"Mixer"));
+    ASSERT_EQ(posted.size(), 3u);
+    user.reset();
+    events_.clear();
+    posted.back()->Execute();
+    EXPECT_TRUE(events_.empty());
 }
 
 TEST_F(QV2UserTest, TheDefaultSetRestoresNoLocks)
@@ -410,6 +483,29 @@ TEST_F(QV2UserTest, FactoryRestoreDeletesOnlyTheUsersFileAndReloads)
     EXPECT_FALSE(user->RevertFocusedAppSet());
     EXPECT_EQ(user->GetCurrentAppSet(), shownSet);
     EXPECT_TRUE(fs::exists(fs::path(Folder("factory")) / "Editor.xml"));
+}
+
+// A focus change back to an application whose set is loaded applies that
+// set as it is in memory: the disk is not read again, so changes not yet
+// saved stay.
+TEST_F(QV2UserTest, ALoadedSetIsAppliedAgainWithoutReadingItsFile)
+{
+    Write("user", "Editor.xml", AppSetFile("Before"));
+    Write("user", "Mixer.xml", AppSetFile("Mixer"));
+    const auto user = MakeUser();
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+    const auto loaded = user->GetCurrentAppSet();
+    ASSERT_NE(loaded, nullptr);
+    loaded->GetSection(kSoftKeyType)->SetName(u"Edited");
+    user->LoadAndApplyAppSet(App(u"Mixer"), CQV2User::kAllSurfaces, 0);
+    ASSERT_EQ(keys_->Shown(), u"Mixer");
+    Write("user", "Editor.xml", AppSetFile("On disk"));
+
+    user->LoadAndApplyAppSet(focused_, CQV2User::kAllSurfaces, 0);
+
+    EXPECT_EQ(keys_->Shown(), u"Edited");
+    EXPECT_EQ(user->GetCurrentAppSet(), loaded);
+    EXPECT_EQ(user->GetLoadedAppSets().size(), 2u);
 }
 
 TEST_F(QV2UserTest, ReloadReadsTheFocusedApplicationsFileAgain)
@@ -575,7 +671,7 @@ TEST_F(QV2UserTest, ANameFromTheNetworkNeverLeadsOutOfTheFolders)
         const std::string path = user->BuildAppSetPath(name, CQV2User::Folder::UserSets);
         EXPECT_EQ(fs::path(path).parent_path(), fs::path(Folder("user"))) << path;
 
-        user->LoadCurrent(0);
+        user->LoadAndApplyAppSet(user->FocusedAppInfo(), CQV2User::kAllSurfaces, 0);
         EXPECT_EQ(keys_->Shown(), u"Default") << "the file outside is not read";
         EXPECT_FALSE(user->RevertFocusedAppSet());
         EXPECT_TRUE(fs::exists(temp_.Path() / "victim.xml")) << "the file outside is not deleted";

@@ -45,7 +45,7 @@ protected:
         service_ = std::make_unique<CSurfaceNetworkService>();
         const std::string name = "wslist" + std::to_string(getpid());
         sim_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", kSimHostId, "--name", name},
-                                              std::vector<std::string>{}, WENDREL_PATH, true);
+                                              std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true);
         ASSERT_FALSE(SimLine("\"kind\":\"ready\"").empty());
         simInstance_ = "RAZEV_Workstation " + name;
         // Found once DNS-SD has reported and resolved it.
@@ -93,11 +93,11 @@ TEST_F(WorkstationListTest, ListsFoundWorkstationsOnceAndLinksThem)
     EXPECT_FALSE(context->IsConnectedAndBound());
     const std::string ours = service_->Service().GetInstanceName();
     EXPECT_TRUE(context->Bind(ours));
-    EXPECT_NE(SimLine("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+    EXPECT_NE(SimLine("\"method\":\"BindToQV\"").find("\"bound\":true"), std::string::npos);
     EXPECT_TRUE(context->IsConnectedAndBound());
     EXPECT_EQ(context->HostName(), KyGetHostName()) << "as the workstation tells it";
     context->Unbind();
-    EXPECT_FALSE(SimLine("\"method\":\"Unbind\"").empty());
+    EXPECT_FALSE(SimLine("\"method\":\"UnbindFromQV\"").empty());
 
     list.Remove(simInstance_);
     EXPECT_EQ(list.Find(simInstance_), nullptr);
@@ -217,11 +217,11 @@ TEST_F(WorkstationListTest, AConnectedContextBindsTheSurfaceAndUnbindsIt)
     EXPECT_FALSE(context.UnbindSurface()) << "nothing to unbind";
     KyScopedLock global(KyGlobalAppLock());
     ASSERT_TRUE(context.Bind(service_->Service().GetInstanceName()));
-    EXPECT_NE(SimLine("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+    EXPECT_NE(SimLine("\"method\":\"BindToQV\"").find("\"bound\":true"), std::string::npos);
     EXPECT_TRUE(context.IsBound());
     EXPECT_EQ(context.IsConnected(), 1);
     EXPECT_TRUE(context.UnbindSurface());
-    EXPECT_FALSE(SimLine("\"method\":\"Unbind\"").empty());
+    EXPECT_FALSE(SimLine("\"method\":\"UnbindFromQV\"").empty());
     EXPECT_FALSE(context.IsBound());
 }
 

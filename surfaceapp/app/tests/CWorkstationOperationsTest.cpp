@@ -143,7 +143,7 @@ TEST_F(WorkstationOperationsTest, AttachingBindsAndAWorkstationBoundElsewhereRef
     ASSERT_EQ(service_->AddWorkstation(records_[kRemoteA]), 0u);
     EXPECT_EQ(service_->AttachWorkstation(records_[kLocal]), 0u);
     const std::string ours = service_->Service().GetInstanceName();
-    EXPECT_NE(SimLine(kLocal, "\"method\":\"Bind\"").find("\"service\":\"" + ours + "\""), std::string::npos);
+    EXPECT_NE(SimLine(kLocal, "\"method\":\"BindToQV\"").find("\"service\":\"" + ours + "\""), std::string::npos);
     EXPECT_EQ(service_->GetBoundInstanceID(), instances_[kLocal]);
 
     // The remote workstation binds itself to a surface application first
@@ -169,7 +169,7 @@ TEST_F(WorkstationOperationsTest, RemovingAWorkstationWithoutAContextAnswersNoCo
     EXPECT_EQ(service_->GetBoundInstanceID(), instances_[kLocal]);
     // Removing the bound one unbinds it.
     EXPECT_EQ(service_->RemoveWorkstation(records_[kLocal]), uint32_t(DOF_QV2::kWorkstationRemoved));
-    EXPECT_FALSE(SimLine(kLocal, "\"method\":\"Unbind\"").empty());
+    EXPECT_FALSE(SimLine(kLocal, "\"method\":\"UnbindFromQV\"").empty());
     EXPECT_EQ(Application().WorkstationList().Count(), 0u);
     EXPECT_EQ(service_->GetBoundInstanceID(), "");
 }

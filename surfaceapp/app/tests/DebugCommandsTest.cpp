@@ -94,7 +94,8 @@ TEST(DebugCommandsTest, ReloadAndFactoryRestoreLoadTheFocusedApplicationsSetAgai
         CQV2UserList::SetCurrent(std::make_unique<CQV2User>(
             CQV2User::Folders{(temp.Path() / "user").string(), {}, (temp.Path() / "factory").string()},
             std::move(environment)));
-        CQV2UserList::Current()->LoadCurrent(0);
+        CQV2UserList::Current()->LoadAndApplyAppSet(CQV2UserList::Current()->FocusedAppInfo(), CQV2User::kAllSurfaces,
+                                                    0);
         if (c.userFile)
             file("user", "user, changed");
         const CWheelModeWheelID wheel = CWheelModeWheelID::Make(4, 0, 0);

@@ -45,7 +45,7 @@ TEST(DeravuFocusTest, FocusOnTheApplicationAttachesItsNodeOnceItThaws)
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    ASSERT_NE(workstation.Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+    ASSERT_NE(workstation.Line("\"method\":\"BindToQV\"").find("\"bound\":true"), std::string::npos);
 
     // One word: the workstation's focus command splits its line at blanks.
     const std::string application = "FocusStrip";

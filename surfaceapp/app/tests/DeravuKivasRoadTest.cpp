@@ -21,8 +21,10 @@
 namespace {
 
 constexpr uint32_t kVocalGain = 1001;
-// A round takes about 1.4 s under the address sanitiser: 200 would not end
-// within the test's time limit.
+// A round takes 1.1 to 1.4 s under the address sanitiser, most of it in
+// two freezes: H's stop and its start each freeze Deravu's attached node,
+// which answers "not yet" at the first pass and is frozen at the next, 500 ms
+// later. 200 rounds would add more than two minutes to the peer stage.
 constexpr int kRestarts = 100;
 
 // Little-endian hexadecimal of a value's bytes, as H prints them.

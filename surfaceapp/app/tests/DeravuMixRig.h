@@ -29,6 +29,7 @@
 #include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/FocusUntilAttached.h"
 #include "surfaceapp/app/tests/LinePeer.h"
 #include "surfaceapp/app/tests/ObservedNode.h"
 #include "surfaceapp/app/tests/ProcessUnitMac.h"
@@ -197,29 +198,10 @@ protected:
                            observed.node, attachment);
     }
     // Has the workstation send that focus report until Deravu attached a
-    // node for the `attachment`th time. Deravu takes a report naming a node
-    // its own DNS-SD browse has not found yet for an application without
-    // one ("Bogus Node found"): the report is sent again each time it says
-    // so, as a workstation does at the application's next activation.
+    // node for the `attachment`th time (FocusUntilAttached.h).
     void FocusUntilAttached(const std::string& report, const std::string& node, size_t attachment)
     {
-        const std::string attached = "KyNodeQV ATTACHED TO RAZEV NODE";
-        const std::string bogus = "DOF_QV2:: Bogus Node found " + node;
-        const size_t bogusBefore = DeravuProcess::Logged(home_.Path(), bogus).size();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        size_t sent = 0;
-        while (DeravuProcess::Logged(home_.Path(), attached).size() < attachment) {
-            if (DeravuProcess::Logged(home_.Path(), bogus).size() >= bogusBefore + sent) {
-                const std::string answer = workstation_->Command(report);
-                ASSERT_TRUE(Succeeded(answer)) << answer;
-                ++sent;
-            }
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
-                << "Deravu never attached P's node (" << sent << " focus reports, "
-                << DeravuProcess::Logged(home_.Path(), bogus).size() - bogusBefore
-                << " naming a node it had not found)";
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        ::FocusUntilAttached(*workstation_, home_.Path(), report, node, attachment);
     }
     // P on that fixture file as a new p_, ready, with BeforeFocus.
     void StartP(const std::string& fixture)

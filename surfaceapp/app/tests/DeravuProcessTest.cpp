@@ -116,7 +116,7 @@ TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch
         "28% Searching for Razev workstations...",  "100% Startup Complete",
     };
     EXPECT_EQ(ProgressLines(deravu.Lines()), expected);
-    const std::string bind = sim.WaitForLineWith("\"method\":\"Bind\"", kStartSeconds * 1000);
+    const std::string bind = sim.WaitForLineWith("\"method\":\"BindToQV\"", kStartSeconds * 1000);
     const std::regex service("\"service\":\"(RAZEV_QV )?" + KyDOF::KyHostId() + " [0-9]+\",\"bound\":true");
     EXPECT_TRUE(std::regex_search(bind, service)) << bind;
     ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
@@ -131,7 +131,7 @@ TEST_F(DeravuProcessTest, WorkstationAdvertisingOurHostIdIsFoundAtTheFirstSearch
     EXPECT_TRUE(DeravuProcess::Logged(home_.Path(), "Couldn't find ourselves").empty());
     // Deravu has ended: a bind of the other workstation would have been
     // printed by now.
-    EXPECT_TRUE(other.WaitForLineWith("\"method\":\"Bind\"", 0).empty()) << "the other one is not bound";
+    EXPECT_TRUE(other.WaitForLineWith("\"method\":\"BindToQV\"", 0).empty()) << "the other one is not bound";
 }
 
 TEST_F(DeravuProcessTest, SecondInstanceEndsAtOnceWithZeroAndSaysNothing)

@@ -16,14 +16,14 @@
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
-#include "dof_comm/tests/AvahiBrowse.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "platform/KyText.h"
 #include "platform/KyUserName.h"
+#include "platform/tests/AvahiBrowse.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
-#include "surfaceapp/service/interfaces/QVNetInterface.h"
+#include "dof_comm/QVNetInterface.h"
 
 namespace {
 

@@ -27,6 +27,7 @@
 #include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
+#include "surfaceapp/app/tests/FocusUntilAttached.h"
 #include "surfaceapp/app/tests/LinePeer.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/app/tests/ObservedNode.h"
@@ -60,6 +61,22 @@ bool IndexBecomes(LinePeer& p, const std::string& address, int index, int millis
         if (std::chrono::steady_clock::now() > end)
             return false;
     return true;
+}
+
+// Presses the unit's key, and lets it go again, until P's index of the
+// control becomes 1; the last press is held.
+bool PressUntilSwitched(TransportUnit& unit, int section, int control, LinePeer& p, const std::string& address)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    while (std::chrono::steady_clock::now() < end) {
+        if (!unit.Sends(Key(section, control, true)))
+            return false;
+        if (IndexBecomes(p, address, 1, 1000))
+            return true;
+        if (!unit.Sends(Key(section, control, false)))
+            return false;
+    }
+    return false;
 }
 
 constexpr int kPadSection = 2;
@@ -117,15 +134,38 @@ protected:
             std::vector<std::string>{"observe", "--name", application + "-" + std::to_string(getpid())});
         ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
         ASSERT_NO_FATAL_FAILURE(StartBound(unit));
-        DeravuProcess::UseOwnMulticastPorts(applicationHome_.Path());
-        mixer_ = StartMixerUntilObserved(*observer_, RAZEV_MIXER_APP_PATH,
-                                         {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/" + fixture},
-                                         {"DODOREZE_HOME=" + applicationHome_.Path().string()});
+        mixer_ = StartMixer(fixture, applicationHome_);
         ASSERT_TRUE(mixer_.Usable());
+        ASSERT_NO_FATAL_FAILURE(Focus(mixer_, application, 1));
+    }
+    // P from the fixture, its node heard of by the observer, in a home of
+    // its own.
+    ObservedMixer StartMixer(const std::string& fixture, const KyTempFolder& home)
+    {
+        DeravuProcess::UseOwnMulticastPorts(home.Path());
+        return StartMixerUntilObserved(*observer_, RAZEV_MIXER_APP_PATH,
+                                       {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/" + fixture},
+                                       {"DODOREZE_HOME=" + home.Path().string()});
+    }
+    // The workstation reports the mixer focused under the application's
+    // name until Deravu attached a node for the `attachment`th time.
+    void Focus(const ObservedMixer& mixer, const std::string& application, size_t attachment)
+    {
         const std::string host = KyNarrowString(KyGetHostName());
-        ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " " + application + " " +
-                                                    std::to_string(mixer_.p->Pid()) + " " + mixer_.observed.node)));
-        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "KyNodeQV ATTACHED TO RAZEV NODE", kLineMs / 1000, 1));
+        FocusUntilAttached(
+            *workstation_, home_.Path(),
+            "focus " + host + " " + application + " " + std::to_string(mixer.p->Pid()) + " " + mixer.observed.node,
+            mixer.observed.node, attachment);
+    }
+
+    // P's command set as the user's file, with those bindings.
+    void WriteUserSet(const std::string& application, const std::string& bindings)
+    {
+        const std::filesystem::path sets = home_.Path() / "UserSets/QV2User/QV_USER_SET__Root";
+        std::filesystem::create_directories(sets);
+        std::ofstream(sets / (application + ".xml"))
+            << R"(<?xml version="1.0" encoding="UTF-8"?><AppSet>)"
+            << "<ControlBindings>" << bindings << "</ControlBindings></AppSet>";
     }
 
     void TearDown() override
@@ -253,16 +293,12 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
     constexpr int kTypingKey = 9;
     constexpr int kPlayKey = 4;
     const std::string application = "SoftKeyApp";
-    const std::filesystem::path sets = home_.Path() / "UserSets/QV2User/QV_USER_SET__Root";
-    std::filesystem::create_directories(sets);
-    std::ofstream(sets / (application + ".xml"))
-        << R"(<?xml version="1.0" encoding="UTF-8"?>)"
-        << R"(<AppSet><ControlBindings><Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
-        << R"(<Control ID="NumpadSoftKey3" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
-        << R"(<Command ID="1" TYPE="Key" LCTL="ON">ab</Command></CommandSet></Control>)"
-        << R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
-        << R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
-        << R"(</NormalKeys></Bank></Section></ControlBindings></AppSet>)";
+    WriteUserSet(application, R"(<Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
+                              R"(<Control ID="NumpadSoftKey3" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+                              R"(<Command ID="1" TYPE="Key" LCTL="ON">ab</Command></CommandSet></Control>)"
+                              R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch"><CommandSet TYPE="SmartSwitch">)"
+                              R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
+                              R"(</NormalKeys></Bank></Section>)");
     std::filesystem::create_directories(home_.Path() / "DYN_APPSETS");
     std::ofstream(home_.Path() / "DYN_APPSETS" / "Default.xml")
         << R"(<AppSet><ControlBindings><Section ID="11" NAME="Numpad"><Bank ID="0"><NormalKeys>)"
@@ -279,16 +315,7 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
     ASSERT_EQ(IndexIn(p, play), 0);
     // The set is applied some time after the attach: the "Play" key is
     // pressed until it switches "Play".
-    bool switched = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-    while (!switched && std::chrono::steady_clock::now() < end) {
-        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true)));
-        switched = IndexBecomes(p, play, 1, 1000);
-        if (!switched) {
-            ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
-        }
-    }
-    ASSERT_TRUE(switched) << "the Play key never switched P's Play";
+    ASSERT_TRUE(PressUntilSwitched(unit, kPadSection, kPlayKey, p, play)) << "the Play key never switched P's Play";
     // Only the press (event 1) holds the command: the release leaves "Play".
     ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
 
@@ -319,6 +346,67 @@ TEST_F(DeravuTransportUnitTest, ACommandSetsKeysTypeOnTheWorkstationAndSwitchThe
         defaultTyped = !workstation_->Line(typedC, 1000).empty();
     }
     EXPECT_TRUE(defaultTyped) << "P2's pad key never typed the default set's key";
+}
+
+// P's command set, written as the user's file before P gets the focus, puts
+// the wheel-mode command of P's "Scrub", an application function of group 3
+// (P offers it so), on the first key of the transport wheel. A press of the
+// key presses P's switch, switches the jog wheel into the function and
+// lights the key in its first colour; the jog's turns then reach P's edit
+// wheel. Focus on P2, which has no such command, takes the mode off the
+// wheel; focus back on P brings both back.
+TEST_F(DeravuTransportUnitTest, AWheelKeysApplicationFunctionTakesTheJogAndComesBackWithItsApplication)
+{
+    constexpr int kWheelSection = 3;
+    // The first wheel key's control, and the jog wheel's.
+    constexpr int kFirstWheelKey = 2;
+    constexpr int kJog = 0;
+    // P's edit wheel.
+    constexpr int kAppWheel = 49;
+    // The key lit in its first colour (CQV2HWAdapter).
+    const std::string firstColour = TransportUnit::Output(kWheelSection, kFirstWheelKey, 1, 0x20000001);
+    const std::string application = "WheelApp";
+    WriteUserSet(application,
+                 R"(<Section ID="12" NAME="TU Wheel"><Bank ID="0"><NormalKeys>)"
+                 R"(<Control ID="WheelSoftKey1" TYPE="SmartSwitch"><Label NAME="Scrub"/>)"
+                 R"(<CommandSet TYPE="SmartSwitch">)"
+                 R"(<Command ID="1" TYPE="WheelMode" SURFTYPE="4" SURFIDX="0" FUNC="0" ECI="3" WHEELTYPE="0">)"
+                 R"(*/wheels/Scrub</Command></CommandSet></Control>)"
+                 R"(</NormalKeys></Bank></Section>)");
+
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "transportkeys.json", application));
+    LinePeer& p = *mixer_.p;
+
+    const std::string scrub = "wheels 1 0";
+    ASSERT_EQ(IndexIn(p, scrub), 0);
+    // The set is applied some time after the attach: the key is pressed
+    // until it presses P's switch.
+    ASSERT_TRUE(PressUntilSwitched(unit, kWheelSection, kFirstWheelKey, p, scrub))
+        << "the wheel key never pressed P's Scrub";
+    ASSERT_TRUE(unit.Sends(Key(kWheelSection, kFirstWheelKey, false)));
+    EXPECT_FALSE(unit.SeenOrLine(firstColour).empty()) << "the key did not light in its first colour";
+    const std::string jog = "send 1 " + std::to_string(kWheelSection) + " " + std::to_string(kJog) + " 0 5 0";
+    const std::string turned = "\"processor\":\"LeftEdit\",\"callback\":\"primitive\"";
+    ASSERT_TRUE(Succeeded(unit.Command(jog)));
+    std::string turn = p.Line(turned);
+    EXPECT_NE(turn.find("\"b\":" + std::to_string(kAppWheel) + ","), std::string::npos) << turn;
+
+    KyTempFolder otherHome("deravu-transport-app2-");
+    const ObservedMixer other = StartMixer("softkeys.json", otherHome);
+    ASSERT_TRUE(other.Usable());
+    ASSERT_NO_FATAL_FAILURE(Focus(other, "P2", 2));
+    // P2's set leaves the key dark.
+    const std::string dark = TransportUnit::Output(kWheelSection, kFirstWheelKey, 1, 0);
+    EXPECT_FALSE(unit.Line(dark).empty()) << "the key stayed lit on P2";
+    // P's node is attached already: the report alone brings back its set.
+    const std::string host = KyNarrowString(KyGetHostName());
+    ASSERT_TRUE(Succeeded(workstation_->Command("focus " + host + " " + application + " " + std::to_string(p.Pid()) +
+                                                " " + mixer_.observed.node)));
+    EXPECT_FALSE(unit.Line(firstColour).empty()) << "the key's colour did not come back";
+    ASSERT_TRUE(Succeeded(unit.Command(jog)));
+    turn = p.Line(turned);
+    EXPECT_NE(turn.find("\"b\":" + std::to_string(kAppWheel) + ","), std::string::npos) << turn;
 }
 
 }  // namespace

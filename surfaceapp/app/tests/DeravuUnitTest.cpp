@@ -11,16 +11,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <string>
 #include <vector>
 
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyText.h"
+#include "platform/tests/AvahiBrowse.h"
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LinePeer.h"
@@ -98,28 +97,10 @@ void TakeOnlyThisUnit(const KyTempFolder& home)
 // other tests' units are announced too.
 bool AnnouncedHeld()
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-    for (auto now = std::chrono::steady_clock::now(); now < deadline; now = std::chrono::steady_clock::now()) {
-        // A resolve the daemon never answers would hold the browser for
-        // good: each one ends with the time left.
-        const long long left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count();
-        const std::string command = "timeout -k 1 " + std::to_string(left / 1000.0) +
-                                    " avahi-browse -r -p -t -k _RazevProxyDevice._tcp 2>/dev/null";
-        std::string seen;
-        if (FILE* browse = popen(command.c_str(), "r")) {
-            char buffer[4096];
-            for (size_t n; (n = fread(buffer, 1, sizeof buffer, browse)) > 0;)
-                seen.append(buffer, n);
-            pclose(browse);
-        }
-        std::istringstream records(seen);
-        for (std::string record; std::getline(records, record);) {
-            if (record.rfind("=", 0) == 0 && record.find("\"lmac=" + kMac.text + "\"") != std::string::npos &&
-                record.find("\"hmac=") != std::string::npos)
-                return true;
-        }
-    }
-    return false;
+    return !AvahiWaitForLine("_RazevProxyDevice._tcp", kLineMs, [](const std::string& record) {
+                return record.find("\"lmac=" + kMac.text + "\"") != std::string::npos &&
+                       record.find("\"hmac=") != std::string::npos;
+            }).empty();
 }
 
 TEST(DeravuUnitTest, DiscoveredUnitIsLinkedNamedAndLinkedAgainAfterItCameBack)

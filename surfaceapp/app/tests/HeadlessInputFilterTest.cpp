@@ -42,7 +42,7 @@ TEST(HeadlessInputFilterTest, TheOwnWorkstationBoundAtStartUpKeepsTheInputHere)
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("Input filter: started on the display " + display, kStartSeconds));
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    EXPECT_FALSE(sim.WaitForLineWith("\"method\":\"Bind\"", kStartSeconds * 1000).empty());
+    EXPECT_FALSE(sim.WaitForLineWith("\"method\":\"BindToQV\"", kStartSeconds * 1000).empty());
     ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
     EXPECT_EQ(deravu.WaitForExit(30), 0);
 

@@ -24,5 +24,5 @@ public:
     bool Ready() { return !SeenOrLine("\"kind\":\"ready\"").empty(); }
     // Whether Deravu bound it: its line of the bind, which comes at the end
     // of Deravu's search.
-    bool Bound() { return SeenOrLine("\"method\":\"Bind\"").find("\"bound\":true") != std::string::npos; }
+    bool Bound() { return SeenOrLine("\"method\":\"BindToQV\"").find("\"bound\":true") != std::string::npos; }
 };

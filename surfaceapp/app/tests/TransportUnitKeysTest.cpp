@@ -39,7 +39,7 @@ protected:
         service_ = std::make_unique<CSurfaceNetworkService>();
         const std::string name = "tukeys" + std::to_string(getpid());
         sim_ = std::make_unique<ProbeProcess>(std::vector<std::string>{"--host-id", kSimHostId, "--name", name},
-                                              std::vector<std::string>{}, WENDREL_PATH, true);
+                                              std::vector<std::string>{}, RAZEV_WORKSTATION_SIM_PATH, true);
         ASSERT_FALSE(sim_->WaitForLineWith("\"kind\":\"ready\"", kDeadlineMilliseconds).empty());
         // Connected once DNS-SD has found and resolved it.
         const std::string instance = "RAZEV_Workstation " + name;

@@ -1,17 +1,24 @@
 #include "CDeravuDesktop.h"
 
 #include <QEvent>
+#include <QStackedWidget>
 #include <QTimer>
 #include <string>
 
 #include "surfaceapp/app/AppOutput.h"
+#include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/settings/CTabDialogSurfaces.h"
+#include "surfaceapp/windows/CDeravuMenus.h"
 
 CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options,
                                CRemoteInjectionIndicator* indicator)
-    : commands_(manager, loop), indicator_(indicator)
+    : commands_(manager, loop),
+      surfaces_([&manager] { return manager.Units(); }, [&manager] { return manager.GetFirmwareUpdateManager(); }),
+      indicator_(indicator)
 {
+    options.tabFactory = [this](int32_t index, QWidget* parent) { return MakePage(index, parent); };
     const bool tray = options.trayAvailable;
     AppNote(std::string("Main window: the notification area is ") + (tray ? "available" : "not available"));
     window_ = std::make_unique<CDeravuDlg>(commands_, std::move(options));
@@ -85,4 +92,20 @@ bool CDeravuDesktop::eventFilter(QObject* watched, QEvent* event)
 void CDeravuDesktop::NoteShown(bool shown)
 {
     AppNote("Main window \"" + window_->windowTitle().toStdString() + "\": " + (shown ? "shown" : "hidden"));
+}
+
+QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
+{
+    if (index != DeravuMenus::kSurfacesPage)
+        return nullptr;
+    auto tray = [this](int32_t iconId) {
+        if (window_)
+            window_->Presenter().SetTrayIcon(CDeravuDlgPresenter::kTrayModify, iconId, "");
+    };
+    return new CTabDialogSurfaces(surfaces_, tray, parent);
+}
+
+QWidget* CDeravuDesktop::Page(int32_t index) const
+{
+    return index >= 0 && index < window_->Pages()->count() ? window_->Pages()->widget(index) : nullptr;
 }

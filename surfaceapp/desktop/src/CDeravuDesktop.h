@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "CDeravuSurfaceCommands.h"
 #include "CDeravuWindowCommands.h"
 #include "surfaceapp/windows/CDeravuDlg.h"
 #include "surfaceapp/windows/CRemoteInjectionIndicatorWindow.h"
@@ -36,6 +37,9 @@ public:
 
     CDeravuDlg& Window() { return *window_; }
     CDeravuWindowCommands& Commands() { return commands_; }
+    // The settings pages the window holds (tab index 0 to 6); null for a
+    // page not made here.
+    QWidget* Page(int32_t index) const;
     CRemoteInjectionIndicatorWindow* IndicatorWindow() { return indicatorWindow_.get(); }
 
 protected:
@@ -43,8 +47,11 @@ protected:
 
 private:
     void NoteShown(bool shown);
+    QWidget* MakePage(int32_t index, QWidget* parent);
 
+    // The settings pages' requests, before the window whose pages use them.
     CDeravuWindowCommands commands_;
+    CDeravuSurfaceCommands surfaces_;
     std::unique_ptr<CDeravuDlg> window_;
     CRemoteInjectionIndicator* indicator_ = nullptr;
     std::unique_ptr<CRemoteInjectionIndicatorWindow> indicatorWindow_;

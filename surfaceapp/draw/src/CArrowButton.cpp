@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CArrowButton.h"
+#include "surfaceapp/draw/CArrowButton.h"
 
 #include "surfaceapp/draw/CQDImageCache.h"
 #include "surfaceapp/draw/CQDWindow.h"

@@ -10,9 +10,9 @@
 
 #include "GoldenPicture.h"
 #include "GuiTestApp.h"
+#include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/draw/CDeravuSplashWindow.h"
 #include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
-#include "surfaceapp/draw/src/CArrowButton.h"
 #include "surfaceapp/draw/src/CDeravuProgressBar.h"
 #include "surfaceapp/draw/src/CDeravuSplashView.h"
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "GuiTestApp.h"
+#include "surfaceapp/draw/CKnobCellSubviewIndicatorLED.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
-#include "surfaceapp/draw/src/CKnobCellSubviewIndicatorLED.h"
 
 namespace {
 

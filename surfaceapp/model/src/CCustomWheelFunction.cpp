@@ -65,16 +65,17 @@ uint32_t CCustomWheelFunction::SoftKeyIndexForKeyName(const std::u16string& keyN
     return record != nullptr ? static_cast<uint32_t>(record->softKeyIndex) : kNoSoftKey;
 }
 
-void CCustomWheelFunction::PlaceEntry(const std::shared_ptr<CQVAppSetControlEntry>& entry)
+bool CCustomWheelFunction::PlaceEntry(const std::shared_ptr<CQVAppSetControlEntry>& entry)
 {
     if (!entry)
-        return;
+        return false;
     const uint32_t index = SoftKeyIndexForKeyName(entry->GetName());
     auto& list = LayerList(GetCurrentLayer());
     if (index == kNoSoftKey || index >= list.size())
-        return;
+        return false;
     list[index] = entry;
     entry->SetOwner(shared_from_this());
+    return true;
 }
 
 int CCustomWheelFunction::Serialize(CFileFormat& writer)

@@ -10,6 +10,7 @@
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/commandsets/CommandSetNumbers.h"
 #include "surfaceapp/config/CWheelModeTable.h"
+#include "surfaceapp/model/CCustomWheelFunction.h"
 #include "surfaceapp/model/CQVAppSet.h"
 #include "surfaceapp/model/CQVAppSetBank.h"
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
@@ -35,6 +36,13 @@ void ClearSecondStates(const CQVAppSetFactory& factory, const CQVAppSetControlEn
         label->SetSecondState(false);
 }
 
+// The object of an element whose content is dropped: no maker takes it as
+// a parent, and it reads nothing itself.
+std::shared_ptr<CSerializable> DroppedElement()
+{
+    return std::make_shared<CSerializable>();
+}
+
 }  // namespace
 
 CQVAppSetFactory::CQVAppSetFactory()
@@ -43,6 +51,7 @@ CQVAppSetFactory::CQVAppSetFactory()
     makers_[u"Bank"] = std::make_unique<CMakeBank>();
     makers_[u"Control"] = std::make_unique<CMakeControlEntry>();
     makers_[u"Command"] = std::make_unique<CMakeCommand>();
+    makers_[u"CustomWheelFunction"] = std::make_unique<CMakeCustomWheelFunction>();
 }
 
 CQVAppSetFactory::~CQVAppSetFactory() = default;
@@ -120,15 +129,18 @@ std::shared_ptr<CSerializable> CQVAppSetFactory::MakeControlEntry(const CXmlAttr
 {
     const auto bank = std::dynamic_pointer_cast<CQVAppSetBank>(parent);
     const auto outer = bank ? nullptr : std::dynamic_pointer_cast<CQVAppSetControlEntry>(parent);
+    const auto function = bank || outer ? nullptr : std::dynamic_pointer_cast<CCustomWheelFunction>(parent);
     const auto id = attributes.find(u"ID");
     const auto type = attributes.find(u"TYPE");
-    if ((!bank && !outer) || id == attributes.end() || type == attributes.end())
+    if ((!bank && !outer && !function) || id == attributes.end() || type == attributes.end())
         return nullptr;
     auto entry = std::make_shared<CQVAppSetControlEntry>(id->second, type->second);
     if (bank)
         bank->AddEntry(entry);
-    else
+    else if (outer)
         outer->AddSubEntry(entry);
+    else if (!function->PlaceEntry(entry))
+        return DroppedElement();
     return entry;
 }
 
@@ -163,4 +175,20 @@ std::shared_ptr<CSerializable> CQVAppSetFactory::MakeCommand(const CXmlAttribute
     if (command)
         entry->AddCommand(event, command);
     return command;
+}
+
+std::shared_ptr<CSerializable> CQVAppSetFactory::MakeCustomWheelFunction(const CXmlAttributeMap& attributes,
+                                                                         const std::shared_ptr<CSerializable>& parent,
+                                                                         CQVAppSetFactory& /*factory*/)
+{
+    const auto document = std::dynamic_pointer_cast<CQVAppSet>(parent);
+    const auto name = attributes.find(u"NAME");
+    int32_t type = 0;
+    if (!document || name == attributes.end() || !DecimalAttribute(attributes, u"TYPE", type))
+        return nullptr;
+    const auto uid = attributes.find(u"UID");
+    auto function = CCustomWheelFunction::Make(name->second, type, uid != attributes.end() ? uid->second : u"");
+    if (!document->AddCustomWheelFunction(function))
+        return DroppedElement();
+    return function;
 }

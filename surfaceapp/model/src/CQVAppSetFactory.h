@@ -47,17 +47,24 @@ public:
     // ID is its position).
     static MakeSignature MakeBank;
     // "Control" with "ID" and "TYPE" under a bank (an entry of its current
-    // layer) or a control entry (a sub-entry).
+    // layer), a control entry (a sub-entry) or a custom wheel function (at
+    // its key's position). An entry the function drops stands for content
+    // that is dropped with it: nothing under it makes an object.
     static MakeSignature MakeControlEntry;
     // "Command" under a control entry, by "TYPE" ("Key", "Razev",
     // "SectionBank", "QVCommand", "WheelMode"), handed to the entry for the
     // event "ID"; nothing for another parent, a missing "TYPE" or "ID", or
     // another type.
     static MakeSignature MakeCommand;
+    // "CustomWheelFunction" under the document, with "NAME" and a decimal
+    // "TYPE" ("UID" optional: a new GUID without it); a function whose UID
+    // the document holds already is dropped with its content.
+    static MakeSignature MakeCustomWheelFunction;
     using CMakeSection = CMakerOf<&MakeSection>;
     using CMakeBank = CMakerOf<&MakeBank>;
     using CMakeControlEntry = CMakerOf<&MakeControlEntry>;
     using CMakeCommand = CMakerOf<&MakeCommand>;
+    using CMakeCustomWheelFunction = CMakerOf<&MakeCustomWheelFunction>;
 
     CQVAppSetFactory();
     ~CQVAppSetFactory() override;

@@ -11,6 +11,7 @@
 #include "platform/QLSLog.h"
 #include "surfaceapp/commandsets/CObjectTreeReader.h"
 #include "surfaceapp/config/CFileFormatXML.h"
+#include "surfaceapp/model/CCustomWheelFunction.h"
 #include "surfaceapp/model/CQVAppSet.h"
 #include "surfaceapp/model/SoftKeyTypes.h"
 
@@ -68,6 +69,9 @@ int CQVAppSet::Deserialize(CFileFormat& reader)
         tString text;
         if (reader.ReadElementText(text) && !text.empty())
             headers_[name] = text;
+    } else if (name == u"CustomWheelCommands") {
+        // The functions of the file follow; those read so far are dropped.
+        customFunctions_.clear();
     }
     return 0;
 }
@@ -90,6 +94,8 @@ int CQVAppSet::Serialize(CFileFormat& writer)
         for (const auto& [name, text] : headers_)
             writer.WriteTextElement(name, text);
         writer.BeginElement(u"CustomWheelCommands");
+        for (const auto& [uid, function] : customFunctions_)
+            function->Serialize(writer);
         writer.EndElement();
         writer.EndElement();
         writer.BeginElement(u"ControlBindings");
@@ -106,23 +112,29 @@ int CQVAppSet::Serialize(CFileFormat& writer)
 
 std::shared_ptr<CQVAppSet> CQVAppSet::LoadAppSet(const tString& application, const std::string& path, bool fromFactory)
 {
-    auto document = std::make_shared<CQVAppSet>(application, fromFactory);
-    document->CreateSections();
-    CQVAppSetFactory factory;
     try {
-        document->SetFactory(&factory);
         CFileFormatXML reader(path, CFileFormatXML::Mode::Read, u"AppSet", true);
-        if (reader.Result() == CFileFormatXML::ReadResult::Unreadable ||
-            reader.Result() == CFileFormatXML::ReadResult::Malformed)
+        auto document = ReadAppSet(application, reader, fromFactory);
+        if (document && (reader.Result() == CFileFormatXML::ReadResult::Unreadable ||
+                         reader.Result() == CFileFormatXML::ReadResult::Malformed))
             document->SetUnreadFile(path);
-        document->SetLoading(true);
-        ReadChildren(factory, reader, document);
-        document->SetLoading(false);
-        document->SetFactory(nullptr);
+        return document;
     } catch (const std::exception& error) {
         QLS::Log(QLS::kTags<QLS::kError>, "LoadAppSet: Error loading/parsing appset \"%s\": %s", path.c_str(),
                  error.what());
         return nullptr;
     }
+}
+
+std::shared_ptr<CQVAppSet> CQVAppSet::ReadAppSet(const tString& application, CFileFormat& reader, bool fromFactory)
+{
+    auto document = std::make_shared<CQVAppSet>(application, fromFactory);
+    document->CreateSections();
+    CQVAppSetFactory factory;
+    document->SetFactory(&factory);
+    document->SetLoading(true);
+    ReadChildren(factory, reader, document);
+    document->SetLoading(false);
+    document->SetFactory(nullptr);
     return document;
 }

@@ -148,9 +148,9 @@ TEST_F(CustomWheelFunctionTest, PlacedEntriesReplaceTheDefaultOfTheirKeyOrAreDro
     const auto zone = std::make_shared<CQVAppSetControlEntry>(u"WheelSoftKey17", u"SmartSwitch");
     const auto foreign = std::make_shared<CQVAppSetControlEntry>(u"WheelSoftKey3", u"SmartSwitch");
     function->SetCurrentLayer(1);
-    function->PlaceEntry(zone);
-    function->PlaceEntry(foreign);
-    function->PlaceEntry(nullptr);
+    EXPECT_TRUE(function->PlaceEntry(zone));
+    EXPECT_FALSE(function->PlaceEntry(foreign));
+    EXPECT_FALSE(function->PlaceEntry(nullptr));
     EXPECT_EQ(function->GetEntry(1, 16), zone);
     EXPECT_EQ(zone->LockOwner(), function);
     EXPECT_NE(function->GetEntry(0, 16), zone) << "layer 0 keeps its default";

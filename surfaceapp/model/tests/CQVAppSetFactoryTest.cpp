@@ -19,7 +19,9 @@
 #include "surfaceapp/commandsets/CWheelModeCommand.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/config/CWheelModeTable.h"
+#include "surfaceapp/model/CCustomWheelFunction.h"
 #include "surfaceapp/model/CQVAppSet.h"
+#include "surfaceapp/model/tests/ModelTestSupport.h"
 
 namespace {
 
@@ -42,9 +44,11 @@ protected:
     }
     ~AppSetFactoryTest() override { CRazevCommand::SetAdapterMaker({}); }
 
-    std::shared_ptr<CQVAppSet> Read(const std::string& bindings)
+    std::shared_ptr<CQVAppSet> Read(const std::string& bindings, const std::string& functions = "")
     {
-        std::ofstream(path_) << "<AppSet><ControlBindings>" << bindings << "</ControlBindings></AppSet>";
+        std::ofstream(path_) << "<AppSet><AppSetWide><CustomWheelCommands>" << functions
+                             << "</CustomWheelCommands></AppSetWide><ControlBindings>" << bindings
+                             << "</ControlBindings></AppSet>";
         return CQVAppSet::LoadAppSet(u"TestApp", path_.string(), false);
     }
     // The commands under event of the entry's first set, a compound opened.
@@ -88,6 +92,10 @@ protected:
     }
 
     std::vector<int32_t> adapterTypes_;
+    // The root whose transport wheel section gives custom wheel functions
+    // their keys, and a soft-key section of type 3 to complete section 3 on.
+    ModelTest::RecordingAdapter adapter_;
+    ModelTest::CurrentSurface surface_{{{3}}};
     KyTempFolder temp_{"appset-factory-"};
     std::filesystem::path path_ = temp_.Path() / "TestApp.xml";
 };
@@ -202,6 +210,87 @@ TEST_F(AppSetFactoryTest, ElementsWhereTheirMakerDoesNotExpectThemMakeNothing)
     EXPECT_EQ(Commands(*knob->GetSubEntry(0), 1).size(), 1u);
 }
 
+// A "CustomWheelFunction" element with its attributes and layers.
+std::string FunctionElement(const std::string& attributes, const std::string& normalKeys)
+{
+    return "<CustomWheelFunction " + attributes + "><NormalKeys>" + normalKeys + "</NormalKeys></CustomWheelFunction>";
+}
+
+std::string WheelKeyElement(int key, const std::string& content)
+{
+    return "<Control ID=\"WheelSoftKey" + std::to_string(key) + "\" TYPE=\"SmartSwitch\">" + content + "</Control>";
+}
+
+TEST_F(AppSetFactoryTest, CustomWheelFunctionsAreMadeUnderTheDocumentAndTheirEntriesPlacedByKey)
+{
+    const std::string play = "<CommandSet><Command ID=\"1\" TYPE=\"Razev\">Transport/Play</Command></CommandSet>";
+    const std::string key = "<CommandSet><Command ID=\"1\" TYPE=\"Key\">x</Command></CommandSet>";
+    const auto set = Read(
+        // Not under the document: nothing.
+        Section(3, FunctionElement("UID=\"Inside\" NAME=\"I\" TYPE=\"1\"", WheelKeyElement(17, key))),
+        FunctionElement("UID=\"S\" NAME=\"Shuttle\" TYPE=\"1\"",
+                        WheelKeyElement(17, "<Label NAME=\"Zero\"/>" + play) +
+                            // A key of no shuttle position: dropped with all it
+                            // holds, the nested entry and the commands included.
+                            WheelKeyElement(3, WheelKeyElement(18, key) + play) +
+                            // A jog key is no shuttle key either.
+                            WheelKeyElement(9, key)) +
+            // A second function of the UID is dropped with its entries.
+            FunctionElement("UID=\"S\" NAME=\"Again\" TYPE=\"1\"", WheelKeyElement(20, key)) +
+            FunctionElement("UID=\"J\" NAME=\"Jog\" TYPE=\"0\"", WheelKeyElement(8, key)) +
+            FunctionElement("NAME=\"No type\"", "") + FunctionElement("TYPE=\"0\"", "") +
+            FunctionElement("UID=\"N\" NAME=\"x\" TYPE=\"y\"", ""));
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->FindCustomWheelFunction(u"Inside"), nullptr);
+    std::vector<std::shared_ptr<CCustomWheelFunction>> jogs;
+    std::vector<std::shared_ptr<CCustomWheelFunction>> shuttles;
+    set->GetCustomWheelFunctions(CCustomWheelFunction::kJog, jogs);
+    set->GetCustomWheelFunctions(CCustomWheelFunction::kShuttle, shuttles);
+    ASSERT_EQ(jogs.size(), 1u);
+    ASSERT_EQ(shuttles.size(), 1u);
+    const auto& shuttle = *shuttles[0];
+    EXPECT_EQ(shuttle.GetFunctionName(), u"Shuttle");
+    EXPECT_FALSE(set->IsModified()) << "the functions were read while the document was loading";
+
+    // Key 17 is read over its default; the function stands outside every
+    // section: the adapter is made for type 12 and the labels keep their
+    // second state. Nothing of key 3's content made an adapter.
+    const auto zero = shuttle.GetEntry(0, 16);
+    ASSERT_NE(zero, nullptr);
+    EXPECT_EQ(zero->GetName(), u"WheelSoftKey17");
+    ASSERT_EQ(Commands(*zero, 1).size(), 1u);
+    EXPECT_EQ(Commands(*zero, 1)[0]->GetType(), CCommand::kProtocol);
+    ASSERT_EQ(zero->GetLabels().size(), 1u);
+    EXPECT_TRUE(zero->GetLabels()[0]->HasSecondState());
+    EXPECT_EQ(adapterTypes_, std::vector<int32_t>{12});
+    // The dropped entry's nested key 18 and the second function's key 20
+    // left their defaults as they were: no commands.
+    for (const int position : {17, 19}) {
+        const auto kept = shuttle.GetEntry(0, position);
+        ASSERT_NE(kept, nullptr) << position;
+        EXPECT_TRUE(Commands(*kept, 1).empty()) << position;
+        EXPECT_EQ(kept->GetSubEntryCount(), 0) << position;
+    }
+    EXPECT_EQ(shuttle.GetEntry(0, 2), nullptr) << "key 3 has no shuttle position";
+    EXPECT_EQ(shuttle.GetEntry(0, 8), nullptr) << "key 9 is the jog wheel's";
+    ASSERT_NE(jogs[0]->GetEntry(0, 7), nullptr);
+    EXPECT_EQ(Commands(*jogs[0]->GetEntry(0, 7), 1).size(), 1u);
+}
+
+TEST_F(AppSetFactoryTest, ACustomWheelCommandsElementDropsTheFunctionsReadBeforeIt)
+{
+    std::ofstream(path_) << "<AppSet><AppSetWide><CustomWheelCommands>"
+                         << FunctionElement("UID=\"A\" NAME=\"A\" TYPE=\"0\"", "")
+                         << "</CustomWheelCommands><CustomWheelCommands>"
+                         << FunctionElement("UID=\"B\" NAME=\"B\" TYPE=\"0\"", "")
+                         << "</CustomWheelCommands></AppSetWide></AppSet>";
+    const auto set = CQVAppSet::LoadAppSet(u"TestApp", path_.string(), false);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->FindCustomWheelFunction(u"A"), nullptr);
+    EXPECT_NE(set->FindCustomWheelFunction(u"B"), nullptr);
+    EXPECT_FALSE(set->IsModified());
+}
+
 TEST_F(AppSetFactoryTest, OnlySectionsWithAShiftedLayerWriteTheirShiftKeys)
 {
     const std::string shifted = "<Bank ID=\"0\"><ShiftKeys>" + Key("<Command ID=\"1\" TYPE=\"Key\">a</Command>") +
@@ -245,15 +334,20 @@ TEST_F(AppSetFactoryTest, ADocumentWrittenAndReadBackWritesTheSameButItsIdAndDat
         wheelKeys += "<Control ID=\"WheelSoftKey" + std::to_string(key) +
                      "\" TYPE=\"SmartSwitch\"><CommandSet><Command ID=\"1\" TYPE=\"Key\">k</Command>"
                      "</CommandSet></Control>";
-    const auto set = Read(Section(3, Key("<Command ID=\"1\" TYPE=\"Key\" LCTL=\"ON\">ab\\f5 \\a</Command>"
-                                         "<Command ID=\"1\" TYPE=\"Razev\">Transport/Play</Command>"
-                                         "<Command ID=\"1\" TYPE=\"SectionBank\" SECT=\"3\" ACTION=\"2\" "
-                                         "BANKNO=\"1\"/>"
-                                         "<Command ID=\"1\" TYPE=\"QVCommand\" ACTION=\"3\" PARAM1=\"2\"/>"
-                                         "<Command ID=\"1\" TYPE=\"WheelMode\" SURFTYPE=\"4\" SURFIDX=\"0\" "
-                                         "FUNC=\"0\" ECI=\"3\" WHEELTYPE=\"0\">Scrub</Command>")) +
-                          Section(12, wheelKeys));
+    const auto set = Read(
+        Section(3, Key("<Command ID=\"1\" TYPE=\"Key\" LCTL=\"ON\">ab\\f5 \\a</Command>"
+                       "<Command ID=\"1\" TYPE=\"Razev\">Transport/Play</Command>"
+                       "<Command ID=\"1\" TYPE=\"SectionBank\" SECT=\"3\" ACTION=\"2\" "
+                       "BANKNO=\"1\"/>"
+                       "<Command ID=\"1\" TYPE=\"QVCommand\" ACTION=\"3\" PARAM1=\"2\"/>"
+                       "<Command ID=\"1\" TYPE=\"WheelMode\" SURFTYPE=\"4\" SURFIDX=\"0\" "
+                       "FUNC=\"0\" ECI=\"3\" WHEELTYPE=\"0\">Scrub</Command>")) +
+            Section(12, wheelKeys),
+        FunctionElement("UID=\"S1\" NAME=\"Shuttle\" TYPE=\"1\" SIZE=\"52\"",
+                        WheelKeyElement(17, "<CommandSet><Command ID=\"1\" TYPE=\"Key\">s</Command></CommandSet>")));
     ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->FindCustomWheelFunction(u"S1"), nullptr);
+    ASSERT_TRUE(set->Complete());
     set->GetSection(3)->AddBank(std::make_shared<CQVAppSetBank>());
     auto label = std::make_unique<CQV_LCDLabel>(u"L1\r\nL2", 14.5f);
     label->SetColour(0x10, 0x20, 0x30, 0xFF);
@@ -278,10 +372,12 @@ TEST_F(AppSetFactoryTest, ADocumentWrittenAndReadBackWritesTheSameButItsIdAndDat
     for (size_t at = written.find("<Section "); at != std::string::npos; at = written.find("<Section ", at + 1))
         ++sections;
     EXPECT_EQ(sections, 18u);
-    for (const char* part : {"NAME=\"L1\\nL2\"", "COLOR=\"ff302010\"", "FONTSIZE=\"14.5000\"", "SIZE=\"52\"",
-                             "LCTL=\"ON\"", ">ab\\f5 \\a", ">Transport/Play<", "SECT=\"3\"", "BANKNO=\"1\"",
-                             "PARAM1=\"2\"", "ECI=\"3\"", ">Scrub<", "<Bank ID=\"1\" SIZE=\"0\""})
+    for (const char* part :
+         {"NAME=\"L1\\nL2\"", "COLOR=\"ff302010\"", "FONTSIZE=\"14.5000\"", "SIZE=\"52\"", "LCTL=\"ON\"", ">ab\\f5 \\a",
+          ">Transport/Play<", "SECT=\"3\"", "BANKNO=\"1\"", "PARAM1=\"2\"", "ECI=\"3\"", ">Scrub<",
+          "<Bank ID=\"1\" SIZE=\"", "<CustomWheelFunction NAME=\"Shuttle\" SIZE=\"52\" TYPE=\"1\" UID=\"S1\">", ">s<"})
         EXPECT_NE(written.find(part), std::string::npos) << part;
+    EXPECT_LT(customs, written.find("<CustomWheelFunction ")) << "the functions stand in their element";
 
     const auto read = CQVAppSet::LoadAppSet(u"TestApp", first.string(), false);
     ASSERT_NE(read, nullptr);
@@ -293,6 +389,11 @@ TEST_F(AppSetFactoryTest, ADocumentWrittenAndReadBackWritesTheSameButItsIdAndDat
     EXPECT_NE(read->GetHeaders().at(u"AppSetUID"), set->GetHeaders().at(u"AppSetUID"));
     EXPECT_EQ(read->GetHeaders().at(u"CreationDate"), set->GetHeaders().at(u"CreationDate"));
     EXPECT_EQ(WithoutWriteMarks(again), WithoutWriteMarks(written));
+    const auto shuttle = read->FindCustomWheelFunction(u"S1");
+    ASSERT_NE(shuttle, nullptr);
+    EXPECT_EQ(shuttle->GetWheelType(), CCustomWheelFunction::kShuttle);
+    ASSERT_NE(shuttle->GetEntry(0, 16), nullptr);
+    EXPECT_EQ(Commands(*shuttle->GetEntry(0, 16), 1).size(), 1u);
 }
 
 }  // namespace

@@ -468,7 +468,11 @@ void CKyNodeQV2::Activate()
             stripsActivated = true;
         }
     }
-    ActivateStrips();
+    // A node without a section of the first groups still shows its strips;
+    // one with such a section has shown them already, before the sections
+    // after it were refreshed.
+    if (!stripsActivated)
+        ActivateStrips();
     EnableSmartKeyAreas(true, false);
     if (CKySurfaceQV2System* system = SystemSection())
         system->Activate();

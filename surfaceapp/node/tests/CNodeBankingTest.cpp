@@ -148,6 +148,18 @@ TEST_F(NodeBankingTest, TwoStepPressesBeforeTheWorkerAppliesTheFirstMoveTheBankO
     EXPECT_EQ(Shown(0, 3), (std::vector<int32_t>{2, 3, 4}));
 }
 
+TEST_F(NodeBankingTest, AnActivationSetsTheBankOfTheStripsOnce)
+{
+    Start();
+    FakePersonality& mix = units_->Personality(kMixUnit);
+    fixture_.OnWorker([&] {
+        mix.moves.clear();
+        node_->Activate();
+        EXPECT_EQ(mix.moves, std::vector<uint32_t>{CChannelTable::kKindRefreshStrips | CChannelTable::kKindUpdateMode})
+            << "each unit's strips are refreshed once";
+    });
+}
+
 TEST_F(NodeBankingTest, AControlUnitThatBanksSeparatelyMovesOnlyItsOwnChannels)
 {
     units_->AddUnit(kControlUnit, 4, 4);

@@ -174,6 +174,14 @@ CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectStripEvents(EventSlot slot)
     return Hold(HasNodeManager() ? Kept(nodes_->ConnectStripEvents(std::move(slot))) : nullptr);
 }
 
+CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectStripItems(StripItemSlot slot)
+{
+    if (!slot)
+        return Hold(nullptr);
+    return ConnectStripEvents(
+        [slot = std::move(slot)](int32_t strip, int32_t item, int32_t value, int32_t) { slot(strip, item, value); });
+}
+
 CQV2NodeInfo::SigConnection CQV2NodeInfo::ConnectColorGraderSignal(ColorGraderSlot slot)
 {
     KyScopedLock held(KyGlobalAppLock());

@@ -13,7 +13,7 @@
 #include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "surfaceapp/service/include/QVNodeWaiter.h"
-#include "surfaceapp/service/interfaces/QVNetInterface.h"
+#include "dof_comm/QVNetInterface.h"
 
 class DOF_QV_Net : public QVNetOperations {
 public:

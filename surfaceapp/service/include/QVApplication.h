@@ -37,8 +37,6 @@ class QVApplication {
 public:
     // Node event raised to all surfaces after every focus change.
     static constexpr int32_t kFocusChangedEvent = 50;
-    // Command-set load mode of an application that is no protocol node.
-    static constexpr int32_t kLoadForApplication = -2;
 
     virtual ~QVApplication() = default;
 
@@ -62,7 +60,7 @@ public:
     virtual void AssignFocusedNode(const CPendingAppFocus& focus, const std::string& commandSetFile) = 0;
     // An application that is no protocol node has focus: the node manager
     // deactivates its focused node and the document loads the command set
-    // (mode kLoadForApplication, flag 0).
+    // on every section (surface -2, flags 0).
     virtual void LoadApplicationCommandSet(const CPendingAppFocus& focus, const std::string& commandSetFile) = 0;
     // Raises the node event to every surface (surface -1, values 0 and 0)
     // when the node manager exists.

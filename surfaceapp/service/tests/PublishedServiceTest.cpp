@@ -13,17 +13,17 @@
 #include <string>
 
 #include "dof_comm/KyNodeService.h"
-#include "dof_comm/tests/AvahiBrowse.h"
+#include "dof_comm/WSKeyEventInjectorInterface.h"
+#include "dof_comm/WSMouseEventInjectorInterface.h"
+#include "dof_comm/WSWorkstationInterface.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "framework/BonjORB.h"
 #include "framework/ClientModule.h"
 #include "platform/KyText.h"
 #include "platform/KyUserName.h"
+#include "platform/tests/AvahiBrowse.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
-#include "surfaceapp/service/interfaces/WSKeyEventInjectorInterface.h"
-#include "surfaceapp/service/interfaces/WSMouseEventInjectorInterface.h"
-#include "surfaceapp/service/interfaces/WSWorkstationInterface.h"
 #include "surfaceapp/service/tests/FakeQVApplication.h"
 
 namespace {
@@ -177,10 +177,10 @@ TEST_F(PublishedService, CallsTheWorkstationAndItsInjectors)
     EXPECT_NE(Line("\"method\":\"NodeCreated\"").find("\"node\":\"RAZEV_Node_Browser n\""), std::string::npos);
 
     bool bound = false;
-    workstation.Bind(instance_, bound);
+    workstation.BindToQV(instance_, bound);
     EXPECT_TRUE(bound);
-    EXPECT_NE(Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
-    workstation.IsBound(bound);
+    EXPECT_NE(Line("\"method\":\"BindToQV\"").find("\"bound\":true"), std::string::npos);
+    workstation.IsQVBound(bound);
     EXPECT_TRUE(bound);
 
     uint32_t keyIndex = 0xFFFFFFFFu, mouseIndex = 0xFFFFFFFFu;
@@ -203,9 +203,9 @@ TEST_F(PublishedService, CallsTheWorkstationAndItsInjectors)
     EXPECT_NE(Line("\"method\":\"InjectMouseEvent\"").find("\"x\":-3,\"y\":4,\"flags\":1,\"data\":-120"),
               std::string::npos);
 
+    workstation.UnbindFromQV();
+    EXPECT_FALSE(Line("\"method\":\"UnbindFromQV\"").empty());
     workstation.Unbind();
-    EXPECT_FALSE(Line("\"method\":\"Unbind\"").empty());
-    workstation.Interface::Unbind();
     keys.Unbind();
     mouse.Unbind();
     broker->RemoveClientModule(link);

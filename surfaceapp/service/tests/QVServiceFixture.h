@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
+#include "dof_comm/QVNetInterface.h"
 #include "framework/ClientModule.h"
 #include "framework/tests/FakeBroker.h"
 #include "platform/tests/QLSTestCapture.h"
 #include "surfaceapp/service/include/DOF_QV2.h"
-#include "surfaceapp/service/interfaces/QVNetInterface.h"
 #include "surfaceapp/service/tests/FakeQVApplication.h"
 
 // The name of the last registration of the service type, empty when none.
@@ -43,11 +43,7 @@ inline bool WaitForLogged(const std::string& text, int milliseconds = 10000)
 // Lines of the log that contain the text.
 inline int CountLogged(const std::string& text)
 {
-    QLSCapture::Collect();
-    int count = 0;
-    for (const std::string& line : QLSCapture::Lines())
-        count += line.find(text) != std::string::npos;
-    return count;
+    return QLSCapture::Count(text);
 }
 
 class QVServiceTest : public QLSTest {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTabBar>
@@ -52,13 +53,15 @@ CDeravuDlg::CDeravuDlg(CDeravuCommands& commands, Options options, QWidget* pare
     tabs_ = new QTabBar(this);
     pages_ = new QStackedWidget(this);
     pages_->setFrameShape(QFrame::StyledPanel);
+    int32_t index = 0;
     for (const char* title : DeravuMenus::kTabTitles) {
         tabs_->addTab(title);
-        // The pages' contents belong to the settings pages; each is empty
-        // until they come.
-        auto* page = new QWidget(pages_);
+        QWidget* page = options_.tabFactory ? options_.tabFactory(index, pages_) : nullptr;
+        if (page == nullptr)
+            page = new QWidget(pages_);
         page->setObjectName(title);
         pages_->addWidget(page);
+        ++index;
     }
     connect(tabs_, &QTabBar::currentChanged, this, [this](int index) { presenter_.SelectPage(index); });
     layout->addWidget(tabs_);
@@ -66,6 +69,10 @@ CDeravuDlg::CDeravuDlg(CDeravuCommands& commands, Options options, QWidget* pare
 
     auto* buttons =
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    // Enter on a page's control reaches no button of the window.
+    for (QAbstractButton* button : buttons->buttons())
+        if (auto* push = qobject_cast<QPushButton*>(button))
+            push->setAutoDefault(false);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);

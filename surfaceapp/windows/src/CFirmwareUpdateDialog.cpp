@@ -1,4 +1,4 @@
-#include "CFirmwareUpdateDialog.h"
+#include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 
 #include <QPlainTextEdit>
 #include <QProgressBar>

@@ -1,4 +1,4 @@
-#include "CGetInfoDialog.h"
+#include "surfaceapp/windows/CGetInfoDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

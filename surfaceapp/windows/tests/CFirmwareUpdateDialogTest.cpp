@@ -9,7 +9,7 @@
 // headers declare.
 #include "surfaceapp/hardware/tests/FirmwareRig.h"
 
-#include "surfaceapp/windows/src/CFirmwareUpdateDialog.h"
+#include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The get-info dialog offscreen: caption, read-only text with its line
 // ends, at most 512 characters kept without halving one, modal, OK closes
 // it accepted, and its picture (GetInfoDialog.png).
-#include "surfaceapp/windows/src/CGetInfoDialog.h"
+#include "surfaceapp/windows/CGetInfoDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -46,7 +46,7 @@ TEST(HostSimDeravuTest, DeravuAttachesToBrenicaNodeAndTheHostHearsItsIdentity)
     DeravuProcess::EnableLogging(home.Path());
     DeravuProcess deravu(DERAVU_PATH, home.Path());
     ASSERT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
-    ASSERT_NE(workstation.Line("\"method\":\"Bind\"").find("\"bound\":true"), std::string::npos);
+    ASSERT_NE(workstation.Line("\"method\":\"BindToQV\"").find("\"bound\":true"), std::string::npos);
 
     // The host registers its node at the end of its first parameter list;
     // one the observer did not hear of is quit and another started.

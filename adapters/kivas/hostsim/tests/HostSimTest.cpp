@@ -61,7 +61,7 @@ protected:
     // A surface program with its node and surface registered that has found
     // the host's node, with its seven fixed processors and that many
     // strips; null after a failure.
-    std::unique_ptr<ProbeProcess> SurfaceOnTheNode(int strips = 0)
+    std::unique_ptr<ProbeProcess> SurfaceOnTheNode(int strips = 0, const std::string& made = "surface")
     {
         const auto surfaceHome = home_ / "surface";
         std::filesystem::create_directories(surfaceHome);
@@ -74,9 +74,10 @@ protected:
         }
         for (const std::string& command :
              {std::string("init"), std::string("node"), "persist KivasSurface" + std::to_string(getpid()),
-              "register KivasSurface" + std::to_string(getpid()), std::string("surface")}) {
-            if (Field(SurfaceCommand(*surface, command), "status") != "0") {
-                ADD_FAILURE() << command << " failed";
+              "register KivasSurface" + std::to_string(getpid()), made}) {
+            const std::string answer = SurfaceCommand(*surface, command);
+            if (Field(answer, "status") != "0") {
+                ADD_FAILURE() << command << " failed: " << answer;
                 return nullptr;
             }
         }
@@ -88,29 +89,36 @@ protected:
         return surface;
     }
 
+    // The index of the processor with that persistence id among the node's
+    // processors, in the order the surface program listed them; -1 without.
+    static int ProcessorIndex(const std::string& listed, const std::string& persistenceId)
+    {
+        const std::string id = "\"persistenceId\":\"";
+        int at = 0;
+        for (size_t from = listed.find(id); from != std::string::npos; from = listed.find(id, from + 1), ++at) {
+            if (listed.compare(from + id.size(), persistenceId.size() + 1, persistenceId + "\"") == 0)
+                return at;
+        }
+        return -1;
+    }
+
     // H started on Session A, and a surface program on its node whose fader
     // is assigned to the Vocal strip's (Strip-1), with the strip assigned to
     // its surface as well when `wholeStrip`; null after a failure.
-    std::unique_ptr<ProbeProcess> VocalStripSurface(bool wholeStrip)
+    std::unique_ptr<ProbeProcess> VocalStripSurface(bool wholeStrip, const std::string& made = "surface")
     {
         Run(std::string("load ") + KIVASLINK_PATH);
         Run("create");
         Run("setsink");
         Run("start");
         Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json");
-        std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+        std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2, made);
         if (surface == nullptr || Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status") != "0")
             return nullptr;
-        // The index of Strip-1 among the node's processors, in the order
-        // listed.
         const std::string listed = SurfaceCommand(*surface, "list");
-        int index = -1;
-        int at = 0;
-        const std::string id = "\"persistenceId\":\"";
-        for (size_t from = listed.find(id); from != std::string::npos; from = listed.find(id, from + 1), ++at) {
-            if (listed.compare(from + id.size(), 8, "Strip-1\"") == 0)
-                index = at;
-        }
+        const int index = ProcessorIndex(listed, "Strip-1");
+        vocalIndex_ = index;
+        systemIndex_ = ProcessorIndex(listed, "Om-System");
         std::vector<std::string> commands = {"controls " + std::to_string(index), "assign"};
         if (wholeStrip)
             commands.insert(commands.begin() + 1, "assignsurface 0");
@@ -135,6 +143,44 @@ protected:
         }
         return false;
     }
+    // The surface program's assignments made, each answered 0, and then the
+    // surface shown: their result lines; empty after a failure.
+    static std::vector<std::string> AssignedAndShown(ProbeProcess& surface, const std::vector<std::string>& assignments)
+    {
+        std::vector<std::string> results;
+        for (const std::string& command : assignments) {
+            results.push_back(SurfaceCommand(surface, command));
+            if (Field(results.back(), "status") != "0") {
+                ADD_FAILURE() << command << ": " << results.back();
+                return {};
+            }
+        }
+        if (Field(SurfaceCommand(surface, "surfattr 11 1 2"), "status") != "0") {
+            ADD_FAILURE() << "the surface was not shown";
+            return {};
+        }
+        return results;
+    }
+
+    // Whether H's commands, sent again and again, give the surface program's
+    // primitive of the lines with that part the field's value. A control's
+    // assignment and its showing complete in the node's own time, and a
+    // value sent before is not sent again: the commands end with the value
+    // wanted after another one.
+    bool SentUntilShown(ProbeProcess& surface, const std::vector<std::string>& commands, const std::string& part,
+                        const std::string& field, const std::string& value)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            for (const std::string& command : commands)
+                Run(command);
+            for (std::string line = surface.WaitForLineWith(part, 1000); !line.empty();
+                 line = surface.WaitForLineWith(part, 1000)) {
+                if (Field(line, field) == value)
+                    return true;
+            }
+        }
+        return false;
+    }
     // The surface program ends, then H's object.
     void EndWith(ProbeProcess& surface)
     {
@@ -147,6 +193,10 @@ protected:
 
     std::filesystem::path home_;
     std::unique_ptr<HostSimPeer> host_;
+    // The Vocal strip's and the system processor's indexes among the node's
+    // processors.
+    int vocalIndex_ = -1;
+    int systemIndex_ = -1;
 };
 
 TEST(KivaslinkLibrary, ExportsOnlyTheFourEntryPoints)
@@ -532,6 +582,86 @@ TEST_F(HostSimTest, TheVocalStripIgnoresTheHostsGainUntilASurfaceShowsIt)
         EXPECT_FALSE(host_->WaitForLineWith(HostMessage(2, parameter, 0, 0, ""), 30000).empty()) << parameter;
     Run("float 1001 -12.0");
     EXPECT_TRUE(PrimitiveReaches(*surface, 0, 464)) << "H's -12 dB never put the shown fader at index 464";
+    EndWith(*surface);
+}
+
+// Started and given Session A, the adapter sends its start message (class 5,
+// code 13), asks H for the reset key's value, the last parameter of the
+// list, and only then says it is ready.
+TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    std::vector<std::string> sent = Messages("start");
+    Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json", &sent);
+    std::vector<std::string> codes;
+    for (const std::string& message : sent)
+        codes.push_back(Field(message, "class") + " " + Field(message, "code"));
+    ASSERT_EQ(codes, (std::vector<std::string>{"5 13", "3 2", "5 7"}));
+    EXPECT_NE(sent[1].find(HostMessage(2, 8001, 0, 0, "")), std::string::npos) << sent[1];
+    EXPECT_EQ(Field(sent[2], "data"), "01") << sent[2];
+    Run("stop");
+    Run("release");
+}
+
+// The Vocal strip shown on a surface program whose meter is assigned to the
+// strip's: H's peak level of -12 dB puts the meter at index 90 of its table.
+TEST_F(HostSimTest, TheShownVocalStripsMeterTakesTheHostsPeakLevel)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true, "surface meter 63");
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(AssignedAndShown(*surface, {"assignmeter " + std::to_string(vocalIndex_) + " 63"}).size(), 1u);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "showmeter"), "status"), "0");
+    const bool reached = SentUntilShown(*surface, {"float 1005 -30.0", "float 1005 -12.0"},
+                                        "\"class\":\"KyPrimitiveMeter\"", "position", "90");
+    EXPECT_TRUE(reached) << "H's -12 dB never put the surface's meter at index 90";
+    EndWith(*surface);
+}
+
+// The Vocal strip shown on a surface program with switches assigned to the
+// strip's automation mode switch (layout code 14) and to the system
+// processor's mute reset (layout code 1): H's mode 0.0 is the surface's mode
+// 3, the surface's pick of mode 1 reaches H as 1.0, and the reset key
+// reaches H as a trigger without data.
+TEST_F(HostSimTest, TheAutomationModeAndTheResetKeyOfASurfaceProgramReachTheHost)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true);
+    ASSERT_NE(surface, nullptr);
+    const auto Command = [&](const std::string& command) { return SurfaceCommand(*surface, command); };
+    const std::vector<std::string> made = AssignedAndShown(
+        *surface,
+        {"assignswitch " + std::to_string(vocalIndex_) + " 14", "assignswitch " + std::to_string(systemIndex_) + " 1"});
+    ASSERT_EQ(made.size(), 2u);
+    const std::string& automation = made[0];
+
+    const bool shown = SentUntilShown(*surface, {"float 1006 1.0", "float 1006 0.0"},
+                                      "\"parentId\":" + Field(automation, "id") + ",", "position", "3");
+    EXPECT_TRUE(shown) << "H's automation mode 0.0 never became the surface's mode 3";
+    ASSERT_EQ(Field(Command("reqmade 0 1"), "status"), "0");
+    const std::string picked = HostMessage(1, 1006, 4, 2, "0000803f");
+    EXPECT_FALSE(host_->WaitForLineWith(picked, 30000).empty()) << picked;
+
+    ASSERT_EQ(Field(Command("reqmade 1 1"), "status"), "0");
+    const std::string cleared = HostMessage(1, 8001, 0, 8, "");
+    EXPECT_FALSE(host_->WaitForLineWith(cleared, 30000).empty()) << cleared;
+    EndWith(*surface);
+}
+
+// The Vocal strip shown on a surface program with a display assigned to the
+// strip's name display (layout code 1): H's new name for the gain's strip
+// shows there without the part in brackets.
+TEST_F(HostSimTest, TheHostsNewStripNameReachesTheSurfacesNameDisplay)
+{
+    std::unique_ptr<ProbeProcess> surface = VocalStripSurface(true);
+    ASSERT_NE(surface, nullptr);
+    const std::vector<std::string> made =
+        AssignedAndShown(*surface, {"assigndisplay " + std::to_string(vocalIndex_) + " 1"});
+    ASSERT_EQ(made.size(), 1u);
+    const std::string& display = made[0];
+    EXPECT_TRUE(SentUntilShown(*surface, {"name 1001 x|Other (1 - Mono Audio)", "name 1001 x|Lead (1 - Mono Audio)"},
+                               "\"parentId\":" + Field(display, "id") + ",", "text", "Lead"))
+        << "H's name never reached the surface's display as \"Lead\"";
     EndWith(*surface);
 }
 

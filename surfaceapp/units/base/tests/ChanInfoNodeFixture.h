@@ -1,7 +1,8 @@
 // Test helper: a node manager with one application node of four channel
-// strips ("Sa" to "Sd") on a mix unit of eight channels, whose strip
-// sections (and its colour-grading section, "ColorGrader") answer the
-// display items a test scripts for them, and the
+// strips ("Sa" to "Sd"; or as many as asked, StripName) on a mix unit of
+// eight channels, whose strip sections (and its colour-grading section,
+// "ColorGrader") answer the display items a test scripts for them and log
+// the item actions asked of them, and the
 // personality whose mode flags the test sets. Channels 4 to 7 show no
 // strip; the selected strip is the last.
 #pragma once
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CStripAttention.h"
@@ -27,6 +29,14 @@ namespace ChanInfoTest {
 class Script {
 public:
     static constexpr int32_t kAny = INT32_MIN;
+    struct Action {
+        std::string strip;
+        int32_t item;
+        int32_t argument;
+        uint32_t flags;
+        int32_t value;
+        bool operator==(const Action&) const = default;
+    };
 
     void Value(const std::string& strip, int32_t item, int32_t value, int32_t argument = kAny)
     {
@@ -53,8 +63,20 @@ public:
         return found != texts_.end() ? found->second : std::u16string();
     }
 
+    void Acted(Action action)
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        actions_.push_back(std::move(action));
+    }
+    std::vector<Action> Actions()
+    {
+        std::lock_guard<std::mutex> held(mutex_);
+        return actions_;
+    }
+
 private:
     std::mutex mutex_;
+    std::vector<Action> actions_;
     std::map<std::tuple<std::string, int32_t, int32_t>, int32_t> values_;
     std::map<std::pair<std::string, int32_t>, std::u16string> texts_;
 };
@@ -71,6 +93,10 @@ public:
     tString GetItemText(int32_t item, int32_t, uint32_t, CSectionPersonality*, int32_t) override
     {
         return script_.TextOf(name_, item);
+    }
+    void DoItemAction(int32_t item, int32_t argument, uint32_t flags, CSectionPersonality*, int32_t value) override
+    {
+        script_.Acted({name_, item, argument, flags, value});
     }
 
 private:
@@ -95,9 +121,13 @@ public:
     static constexpr int32_t kStrips = 4;
     static constexpr int32_t kChannels = 8;
 
-    NodeFixture() : manager_(CNodeManagerSettings{Makers(), "", nullptr})
+    // The strip name of position `strip` (as NodeTest::AddChannelStrips
+    // names them).
+    static std::string StripName(int strip) { return std::string("S") + char('a' + strip); }
+
+    explicit NodeFixture(int strips = kStrips) : manager_(CNodeManagerSettings{Makers(), "", nullptr})
     {
-        NodeTest::AddChannelStrips(*state_, kStrips);
+        NodeTest::AddChannelStrips(*state_, strips);
         units_->AddUnit(2, kChannels, kChannels);
         node_ = manager_.AssignActive(NodeTest::App("ws1", u"Mixer", 42), state_, units_);
         manager_.OnWorker([&] { node_->Attention().SetSurfaceSelectedStrip(node_->VisibleStrips().back()); });

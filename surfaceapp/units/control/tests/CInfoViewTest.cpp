@@ -58,6 +58,8 @@ TEST_F(InfoViewTest, ThreeTouchesReturnToTheFirstPage)
 
 TEST_F(InfoViewTest, TheSelectedTracksNameComesFromTheAttentionStrip)
 {
+    // Page 0 as drawn before any name was read: its logo, no name.
+    const int page0 = LitIn({16, 30, 120, 17});
     node_.OnWorker([&] { node_.Node().Attention().SetAttentionStrip(2, 0); });
     view_.UpdateSelectedTrackName();
     EXPECT_EQ(view_.GetText(CInfoView::kTrackName)->GetText(), u"Vocals");
@@ -69,7 +71,7 @@ TEST_F(InfoViewTest, TheSelectedTracksNameComesFromTheAttentionStrip)
     Touch();
     canvas_.Save("info-view-page-0");
     EXPECT_EQ(view_.GetPage(), 0u);
-    EXPECT_EQ(LitIn({16, 30, 120, 17}), 0) << "page 0 shows no track name";
+    EXPECT_EQ(LitIn({16, 30, 120, 17}), page0) << "page 0 shows no track name";
 }
 
 // The control unit's top view makes its panel with one call: at the top

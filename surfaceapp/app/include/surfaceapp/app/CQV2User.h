@@ -20,6 +20,8 @@
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/service/include/CAppInfo.h"
 
+class CAppNodeLink;
+
 class CQV2User {
 public:
     // Where the command-set files lie.
@@ -60,6 +62,11 @@ public:
         std::function<void(const CAppInfo&)> forgetApplication;
         // Posts a command to the worker queue without waiting.
         std::function<void(std::shared_ptr<KyWorkQueue::CCommand>)> postToWorker;
+        // Whether the calling thread is the worker's (none: it is).
+        std::function<bool()> onWorkerThread;
+        // The node manager deactivates its focused node and makes node the
+        // one that serves the application; false when there is no manager.
+        std::function<bool(std::unique_ptr<CAppNodeLink> node, const CAppInfo& app)> assignNode;
         // The node manager's share: reactivate the focused node, raise a
         // node event to every surface group.
         std::function<void()> reactivateFocusedNode;
@@ -102,17 +109,23 @@ public:
     // The application's set leaves the list (the transport unit forgets it).
     void UnloadAppSet(const CAppInfo& app);
 
+    // The focused application's record; the "Default" set's while none has
+    // the focus.
+    CAppInfo FocusedAppInfo() const;
+
     // The focus handling's steps.
-    // The current application's command set is loaded again (mode -2).
-    void LoadCurrent(int32_t argument);
     // The sections of the surface tree let go of the current set's
     // sections: with flag 2 every one, else an unlocked one, and with flag
     // 1 one locked to the current set's application (before the focused
     // application changes: 0). Nothing while there is no current set.
     void DetachAppSets(uint32_t flags);
-    // The focused node is assigned through assign (on the worker thread),
-    // then the application's set is loaded and the saved locks restored.
-    void AssignNode(const CPendingAppFocus& focus, const std::function<void()>& assign);
+    // The application's protocol node is made the focused one, then its set
+    // is put on every section (read first when not loaded), the saved locks
+    // are restored and the wheel-mode monitors tell their listeners. At
+    // once on the worker thread, else posted there without waiting.
+    void AssignNode(std::unique_ptr<CAppNodeLink> node, const CAppInfo& app);
+    // Whether a node was assigned since the manager was made.
+    bool IsNodeAssigned() const;
 
     // The menu commands.
     void ReloadFocusedAppSet();
@@ -187,8 +200,10 @@ private:
     std::map<int32_t, std::function<void()>> listeners_;
     int32_t nextListener_ = 0;
     int quietDepth_ = 0;
+    bool nodeAssigned_ = false;
     friend class CLoadAppsetCommand;
     friend class CSaveAppsetCommand;
+    friend class CAssignNodeCommand;
     // Posted loads and saves run only while it lives.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -33,8 +33,8 @@ public:
     uint32_t SoftKeyIndexForKeyName(const std::u16string& keyName) const;
     // Puts an entry read from the file at its key's position of the current
     // layer, over what was there, and owns it; an entry naming no key of the
-    // wheel, or a position beyond the layer, is dropped.
-    void PlaceEntry(const std::shared_ptr<CQVAppSetControlEntry>& entry);
+    // wheel, or a position beyond the layer, is dropped (false).
+    bool PlaceEntry(const std::shared_ptr<CQVAppSetControlEntry>& entry);
 
     // "CustomWheelFunction" with "UID", "NAME", "TYPE" and "SIZE" (the
     // positions of layer 0), holding one layer element per filled layer with

@@ -102,14 +102,15 @@ public:
     const std::string& GetUnreadFile() const { return unreadFile_; }
     void SetUnreadFile(std::string path) { unreadFile_ = std::move(path); }
 
-    // Writes the whole document ("AppSet" root, "AppSetWide" headers,
-    // "ControlBindings" sections, banks and layers); closing the root writes
-    // the file. The set gets a new unique id and is dated: the modified
-    // date, and the creation date when it has none. 0, or kWriteFailed when
-    // an exception stopped it.
+    // Writes the whole document ("AppSet" root, "AppSetWide" headers and
+    // custom wheel functions in UID order, "ControlBindings" sections, banks
+    // and layers); closing the root writes the file. The set gets a new
+    // unique id and is dated: the modified date, and the creation date when
+    // it has none. 0, or kWriteFailed when an exception stopped it.
     int Serialize(CFileFormat& writer) override;
     // An element read with the document as parent: a header element's text,
-    // when it has one, replaces that header text; any other is passed over.
+    // when it has one, replaces that header text; "CustomWheelCommands"
+    // drops the custom wheel functions (unmarked); any other is passed over.
     // 0.
     int Deserialize(CFileFormat& reader) override;
 
@@ -118,6 +119,10 @@ public:
     // unreadable or malformed; empty when an exception interrupted the
     // reading (logged).
     static std::shared_ptr<CQVAppSet> LoadAppSet(const tString& application, const std::string& path, bool fromFactory);
+    // The document read from the reader's document through the command-set
+    // factory (a document of 18 empty sections for an empty reader). What
+    // the reader, the factory or an object throws passes through.
+    static std::shared_ptr<CQVAppSet> ReadAppSet(const tString& application, CFileFormat& reader, bool fromFactory);
 
 private:
     tString application_;

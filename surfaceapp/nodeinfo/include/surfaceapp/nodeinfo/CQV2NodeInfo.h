@@ -84,6 +84,8 @@ public:
     using SigConnection = std::shared_ptr<const Connection>;
     using EventSlot = std::function<void(int32_t, int32_t, int32_t, int32_t)>;
     using ColorGraderSlot = std::function<void(int32_t, int32_t, int32_t)>;
+    // (strip, display item, value).
+    using StripItemSlot = std::function<void(int32_t, int32_t, int32_t)>;
 
     // Reads the node manager (Refresh). The personality may be null.
     explicit CQV2NodeInfo(std::shared_ptr<CUnitPersonality> personality = nullptr);
@@ -182,6 +184,10 @@ public:
     // The node manager's node and strip events.
     SigConnection ConnectNodeEvents(EventSlot slot);
     SigConnection ConnectStripEvents(EventSlot slot);
+    // The node manager's strip events as strip-item changes: the strip, the
+    // display item and its first value (for item 13 the panner's
+    // sub-index).
+    SigConnection ConnectStripItems(StripItemSlot slot);
     // The focused node's colour grader.
     SigConnection ConnectColorGraderSignal(ColorGraderSlot slot);
 

@@ -20,7 +20,12 @@ class QTabBar;
 class CDeravuDlg : public QDialog, private CDeravuDlgView {
     Q_OBJECT
 public:
+    // Makes the page of a tab index (0 to 6) as a child of parent; null
+    // for an index it has no page for, which keeps an empty page.
+    using TabFactory = std::function<QWidget*(int32_t index, QWidget* parent)>;
+
     struct Options {
+        TabFactory tabFactory;
         // Whether the desktop has a notification area; without one the
         // window shows at start and its close box ends Deravu.
         bool trayAvailable = true;

@@ -1,0 +1,6 @@
+// The log categories of the workstation client's records.
+#pragma once
+
+inline constexpr int kWSCategory = 120;         // what it does
+inline constexpr int kWSCategoryVerbose = 121;  // the details of each call
+inline constexpr int kWSCategoryError = 123;    // what went wrong
