@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 
@@ -47,7 +48,7 @@ TEST(MixerDescription, EveryFixtureReads)
 }
 
 // The 12-strip mixer as later tests count on it: twelve channel strips of
-// seven controls, the first with a knob-cell array of 16 cells, one peer
+// seven controls and three displayed ones, the first with a knob-cell array of 16 cells, one peer
 // and two child arrays.
 TEST(MixerDescription, TheTwelveStripMixerHoldsWhatItsStripsNeed)
 {
@@ -66,6 +67,42 @@ TEST(MixerDescription, TheTwelveStripMixerHoldsWhatItsStripsNeed)
             EXPECT_EQ(control->kind, kind);
         }
     }
+    // What the channel displays show of each strip: its name and number,
+    // its automation, and (past the first strip's single meter) 2 to 8
+    // meters in each of the three scale types.
+    std::set<int32_t> scales;
+    for (size_t i = 0; i < mixer.processors.size(); ++i) {
+        const Mixer::ProcessorSpec& strip = mixer.processors[i];
+        SCOPED_TRACE(strip.id);
+        const ControlSpec* name = ControlWithId(strip, 10033);
+        const ControlSpec* number = ControlWithId(strip, 10035);
+        const ControlSpec* automation = ControlWithId(strip, 10036);
+        ASSERT_TRUE(name != nullptr && number != nullptr && automation != nullptr);
+        EXPECT_EQ(name->layout, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}}));
+        EXPECT_EQ(name->tables.at(0).texts, std::vector<std::string>{strip.name});
+        EXPECT_EQ(number->layout, (std::vector<std::pair<int32_t, int32_t>>{{2, 4}}));
+        EXPECT_EQ(number->tables.at(0).texts, std::vector<std::string>{std::to_string(i + 1)});
+        EXPECT_EQ(automation->kind, "automationStatus");
+        EXPECT_EQ(automation->layout, (std::vector<std::pair<int32_t, int32_t>>{{2, 15}}));
+        const ControlSpec* meter = ControlWithId(strip, 10034);
+        ASSERT_TRUE(meter != nullptr && meter->meterFormat.has_value());
+        const uint32_t legs = *meter->meterFormat >> 27;
+        EXPECT_EQ(meter->meterLegs.size(), legs);
+        if (i == 0) {
+            EXPECT_EQ(legs, 1u);
+            continue;
+        }
+        EXPECT_GE(legs, 2u);
+        EXPECT_LE(legs, 8u);
+        for (const Mixer::AttributeSpec& attribute : meter->attributes) {
+            if (attribute.key == 54) {
+                EXPECT_EQ(std::get<int32_t>(attribute.value), int32_t(legs));
+            }
+            if (attribute.key == 55)
+                scales.insert(std::get<int32_t>(attribute.value));
+        }
+    }
+    EXPECT_EQ(scales, (std::set<int32_t>{0, 1, 2}));
     const ControlSpec* inserts = ControlWithId(mixer.processors[0], 8);
     ASSERT_NE(inserts, nullptr);
     EXPECT_EQ(inserts->members.size(), 16u);

@@ -10,10 +10,13 @@
 // ensure_avahi).
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <string>
 #include <vector>
 
 #include "surfaceapp/app/tests/DeravuMixRig.h"
+#include "surfaceapp/app/tests/UnitPicture.h"
 
 namespace {
 
@@ -184,6 +187,17 @@ TEST_F(DeravuColorGraderUnitTest, UnitKeysPressPsSwitchesAndPsLedLightsBank3)
     // control 4) lights.
     ASSERT_TRUE(Succeeded(p_->Command("setindex colour " + kBank3.Id() + " 1 1")));
     EXPECT_TRUE(UnitReceived(3, 4, 1, 1)) << "Bank3 unlit";
+}
+
+// P's colour processor names its six columns' upper displays "Lift" to
+// "Hue": the sixth reaches the sixth display of the unit, its upper line,
+// as its golden shows it (the dotted frame stands there until the grader
+// is attached).
+TEST_F(DeravuColorGraderUnitTest, PsColourTextsReachTheColourUnitsDisplays)
+{
+    const QImage shown = UnitPictureBecomingGolden(*unit_, "oled-0-5", "deravu-colour-display-5");
+    ASSERT_FALSE(shown.isNull()) << "the sixth display never received a picture";
+    EXPECT_TRUE(MatchesGolden(shown, "deravu-colour-display-5", true));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/draw/CQDFontCache.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDImageCache.h"
@@ -304,6 +305,11 @@ void CChannelInfoView::UpdateStripIcons(int32_t channel)
     }
     ShowMixIcon(mix);
     ShowLockIcon(lock);
+}
+
+void CChannelInfoView::UpdateMotorsOff()
+{
+    ShowMotorsOffIcon(CSurfaceHWAdapter::Current().IsFaderOutputHeld());
 }
 
 void CChannelInfoView::UpdateFlipIcon()
@@ -613,6 +619,7 @@ void CChannelInfoView::RefreshFromNode()
             SetMeterPeak(i, Info()->GetItemValue(channel, kMeterPeak, i, flags, contextMode_));
         }
         UpdateStripIcons(channel);
+        UpdateMotorsOff();
         UpdateFlipIcon();
         UpdateAutomationStatus();
     }

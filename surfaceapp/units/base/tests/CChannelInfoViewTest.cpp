@@ -15,7 +15,10 @@
 #include "ChanInfoDrawing.h"
 #include "ChanInfoNodeFixture.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/draw/CQV2ViewlessAlphaBitmap.h"
+#include "surfaceapp/hardware/CQV2HWAdapter.h"
+#include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/units/base/CChanInfoMultiMeter.h"
 #include "surfaceapp/units/base/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/src/CChanInfoAutomationStatus.h"
@@ -209,6 +212,54 @@ TEST_F(ChannelInfoViewTest, AChannelWithoutAStripShowsNothing)
     view_->RefreshFromNode();
     EXPECT_TRUE(view_->IsNodeActiveMode());
     EXPECT_TRUE(view_->KnobValue()->active.load()) << "a solid frame while node-active";
+}
+
+// The node's flag word of the channel: bit 0 a locked strip, bit 2 a
+// mixed one, whose mix icon stands in the lock icon's place.
+TEST_F(ChannelInfoViewTest, TheStripsFlagsShowTheMixOrTheLockIcon)
+{
+    struct Case {
+        uint32_t flags;
+        bool mix, lock;
+    };
+    const Case cases[] = {{0x1, false, true}, {0x4, true, false}, {0x5, true, false}, {0x0, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags);
+        node_.OnWorker([&] {
+            node_.Node().Banking().SetStripFlags(1, 0x5, false);
+            node_.Node().Banking().SetStripFlags(1, c.flags, true);
+        });
+        view_->RefreshFromNode();
+        EXPECT_EQ(view_->MixIcon()->showImage.load(), c.mix);
+        EXPECT_EQ(view_->MixIcon()->transparent.load(), !c.mix);
+        EXPECT_EQ(view_->LockIcon()->showImage.load(), c.lock);
+        EXPECT_EQ(view_->LockIcon()->transparent.load(), !c.lock);
+    }
+    // Another channel's flags are not this one's.
+    node_.OnWorker([&] { node_.Node().Banking().SetStripFlags(2, 0x5, true); });
+    view_->RefreshFromNode();
+    EXPECT_FALSE(view_->MixIcon()->showImage.load());
+    EXPECT_FALSE(view_->LockIcon()->showImage.load());
+}
+
+// The motors-off icon shows while the hardware adapter holds the faders'
+// output back, and is drawn over a transparent background either way.
+TEST_F(ChannelInfoViewTest, TheMotorsOffIconFollowsTheAdaptersHeldFaderOutput)
+{
+    CQV2HWAdapter adapter;
+    CSurfaceHWAdapter::Install(&adapter);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held);
+        adapter.HoldFaderOutput(held);
+        view_->RefreshFromNode();
+        EXPECT_EQ(view_->MotorsOffIcon()->showImage.load(), held);
+        EXPECT_TRUE(view_->MotorsOffIcon()->transparent.load());
+    }
+    adapter.HoldFaderOutput(true);
+    view_->SetChannel(5);
+    view_->RefreshFromNode();
+    EXPECT_FALSE(view_->MotorsOffIcon()->showImage.load()) << "a channel without a strip shows no icon";
+    CSurfaceHWAdapter::Install(nullptr);
 }
 
 TEST_F(ChannelInfoViewTest, ASelectionInNodeActiveModeMarksTheFixedArea)

@@ -32,6 +32,9 @@ constexpr CInfoView::Text kPageTexts[CInfoView::kPageCount][2] = {
 constexpr CQV2NodeInfo::tItemID kTransportItems[] = {31, 32};
 constexpr CQV2NodeInfo::tItemID kTrackNameItem = 4;
 constexpr uint32_t kTextFlags = 5;
+// The node manager's events the panel follows.
+constexpr int32_t kNodesChanged = 50;
+constexpr int32_t kAttentionMoved = 46;
 
 uint32_t PageOf(CInfoView::Text which)
 {
@@ -42,7 +45,54 @@ uint32_t PageOf(CInfoView::Text which)
 
 CInfoView::CInfoView(std::shared_ptr<CUnitPersonality> personality) : nodeInfo_(std::move(personality)) {}
 
-CInfoView::~CInfoView() = default;
+CInfoView::~CInfoView()
+{
+    StopFollowing();
+}
+
+std::unique_ptr<CInfoView> CInfoView::CreateInTopView(CQDView& top, std::shared_ptr<CUnitPersonality> personality)
+{
+    auto view = std::make_unique<CInfoView>(std::move(personality));
+    view->Create({0, 0}, top, 1);
+    view->UpdateNodeNames();
+    view->UpdateTransportTexts(true, true);
+    view->UpdateSelectedTrackName();
+    view->Follow();
+    return view;
+}
+
+void CInfoView::Follow()
+{
+    CQV2NodeInfo::SigConnection connection =
+        nodeInfo_.ConnectNodeEvents([this](int32_t, int32_t code, int32_t, int32_t) { OnNodeEvent(code); });
+    CQV2NodeInfo::SigConnection released;  // ended outside the lock
+    KyScopedLock held(lock_);
+    released = std::exchange(connection_, std::move(connection));
+}
+
+void CInfoView::StopFollowing()
+{
+    CQV2NodeInfo::SigConnection released;
+    KyScopedLock held(lock_);
+    released = std::move(connection_);
+}
+
+bool CInfoView::IsFollowing()
+{
+    KyScopedLock held(lock_);
+    return connection_ != nullptr && connection_->Connected();
+}
+
+void CInfoView::OnNodeEvent(int32_t code)
+{
+    if (code == kNodesChanged) {
+        UpdateNodeNames();
+        UpdateTransportTexts(true, true);
+        UpdateSelectedTrackName();
+    } else if (code == kAttentionMoved) {
+        UpdateSelectedTrackName();
+    }
+}
 
 void CInfoView::Create(tDrawPoint origin, CQDView& parent, uint32_t flags)
 {

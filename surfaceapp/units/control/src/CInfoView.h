@@ -32,6 +32,10 @@ public:
     CInfoView(const CInfoView&) = delete;
     CInfoView& operator=(const CInfoView&) = delete;
 
+    // The control unit's top view's panel: made at the top view's (0, 0)
+    // with view flags 1, showing the node's texts now and following them.
+    static std::unique_ptr<CInfoView> CreateInTopView(CQDView& top, std::shared_ptr<CUnitPersonality> personality);
+
     void Create(tDrawPoint origin, CQDView& parent, uint32_t flags);
     bool IsCreated() const { return created_.load(); }
     uint32_t GetPage() const { return page_.load(); }
@@ -39,6 +43,12 @@ public:
     void UpdateNodeNames();
     void UpdateTransportTexts(bool first, bool second);
     void UpdateSelectedTrackName();
+    // Keeps the texts current from the node manager's events: all three
+    // updates when the nodes change (the application, event 50), the
+    // selected track's name when the attention moves (event 46).
+    void Follow();
+    void StopFollowing();
+    bool IsFollowing();
     CQV2ViewlessTextDisplay* GetText(Text which) { return texts_[which].get(); }
 
 protected:
@@ -49,11 +59,13 @@ private:
     void SetText(Text which, const tString& text);
     // Marks the text's area for drawing when its page is shown (or always).
     void MarkText(Text which, bool always);
+    void OnNodeEvent(int32_t code);
 
     std::unique_ptr<CQV2ViewlessAlphaBitmap> logo_;
     std::array<std::unique_ptr<CQV2ViewlessTextDisplay>, kTextCount> texts_;
-    KyLock lock_{"CInfoView"};  // the changed rect
+    KyLock lock_{"CInfoView"};  // the changed rect and the connection
     tDrawRect changed_ KY_GUARDED_BY(lock_);
+    CQV2NodeInfo::SigConnection connection_ KY_GUARDED_BY(lock_);
     std::atomic<uint32_t> page_{0};
     std::atomic<bool> firstDraw_{true};
     std::atomic<bool> changedFlag_{true};

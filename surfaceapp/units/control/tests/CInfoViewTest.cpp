@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
 #include "surfaceapp/units/base/tests/ChanInfoDrawing.h"
@@ -69,6 +72,35 @@ TEST_F(InfoViewTest, TheSelectedTracksNameComesFromTheAttentionStrip)
     canvas_.Save("info-view-page-0");
     EXPECT_EQ(view_.GetPage(), 0u);
     EXPECT_EQ(LitIn({16, 30, 120, 17}), page0) << "page 0 shows no track name";
+}
+
+// The control unit's top view makes its panel with one call: at the top
+// view's left, with the node's names at once, following the attention
+// until it stops following.
+TEST_F(InfoViewTest, TheTopViewsPanelStandsAtItsLeftAndFollowsTheAttention)
+{
+    ItemCanvas top{660, 61};
+    const std::unique_ptr<CInfoView> panel = CInfoView::CreateInTopView(top, node_.personality);
+    EXPECT_TRUE(panel->IsCreated());
+    EXPECT_EQ(panel->GetFrame(), (tDrawRect{0, 0, CInfoView::kWidth, CInfoView::kHeight}));
+    EXPECT_EQ(panel->GetText(CInfoView::kNodeName)->GetText(), node_.Node().Identity().application);
+    EXPECT_FALSE(panel->GetText(CInfoView::kNodeName)->GetText().empty());
+    ASSERT_TRUE(panel->IsFollowing());
+    const auto shows = [&](const std::u16string& name) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (panel->GetText(CInfoView::kTrackName)->GetText() != name && std::chrono::steady_clock::now() < end)
+            std::this_thread::yield();
+        return panel->GetText(CInfoView::kTrackName)->GetText() == name;
+    };
+    node_.OnWorker([&] { node_.Node().Attention().SetAttentionStrip(2, 0); });
+    EXPECT_TRUE(shows(u"Vocals"));
+    panel->StopFollowing();
+    EXPECT_FALSE(panel->IsFollowing());
+    node_.script.Text("Sb", 4, u"Bass");
+    node_.OnWorker([&] { node_.Node().Attention().SetAttentionStrip(1, 0); });
+    EXPECT_EQ(panel->GetText(CInfoView::kTrackName)->GetText(), u"Vocals");
+    panel->UpdateSelectedTrackName();
+    EXPECT_EQ(panel->GetText(CInfoView::kTrackName)->GetText(), u"Bass") << "the attention did move";
 }
 
 }  // namespace

@@ -308,10 +308,10 @@ void CFaderUnitOLedMgr::Flush(const std::vector<CQDDirtyRect>& list)
         const std::unique_ptr<CQDPixelIterator> reader = MakePixelReader(type == 1 ? kDisplayMonoHW1 : kDisplayMono);
         if (!reader)
             return;
-        // Nothing above or left of the display's origin: its coordinates
-        // on the display start at 0.
+        // Only the display's own part of the picture: its coordinates on
+        // the display start at 0 and stay inside its 128 x 64 pixels.
         const tDrawRect rect = IntersectRects(
-            entry.Rect(), {origin.x, origin.y, kDefaultFrame.width - origin.x, kDefaultFrame.height - origin.y});
+            entry.Rect(), {origin.x, origin.y, CFaderUnitStripPage::kWidth, CFaderUnitStripPage::kHeight});
         if (rect.IsEmpty())
             continue;
         reader->Begin(uint32_t(rect.x), uint32_t(rect.y), uint32_t(rect.width), uint32_t(rect.height),

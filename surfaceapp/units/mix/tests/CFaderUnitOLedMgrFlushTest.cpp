@@ -60,11 +60,13 @@ TEST_P(FaderOLedFlushTest, EachDisplaysAreaGoesToItsSectionInItsOwnCoordinates)
     // Places and sizes in whole bands of 8 rows, and of whole bytes in
     // either packing.
     const Case cases[] = {
-        {{272, 3, 137, 48}, 4, "3", "0", "0", "137", "48"},  // display 4 (odd index 3) at (272, 3)
-        {{430, 78, 16, 8}, 5, "4", "10", "8", "16", "8"},    // display 5 at (420, 70)
-        {{-8, 62, 24, 24}, 1, "0", "0", "0", "16", "16"},    // cut at display 1's origin (0, 70)
-        {{100, 100, 8, 8}, 0, nullptr, "", "", "", ""},      // the whole window's
-        {{100, 100, 8, 8}, 9, nullptr, "", "", "", ""},      // no such display
+        {{272, 3, 137, 48}, 4, "3", "0", "0", "128", "48"},     // display 4 (odd index 3) at (272, 3), cut at its edge
+        {{430, 78, 16, 8}, 5, "4", "10", "8", "16", "8"},       // display 5 at (420, 70)
+        {{-8, 62, 24, 24}, 1, "0", "0", "0", "16", "16"},       // cut at display 1's origin (0, 70)
+        {{262, 11, 150, 8}, 4, "3", "0", "8", "128", "8"},      // past both sides of display 4
+        {{104, 118, 40, 32}, 1, "0", "104", "48", "24", "16"},  // past display 1's right and bottom edges
+        {{100, 100, 8, 8}, 0, nullptr, "", "", "", ""},         // the whole window's
+        {{100, 100, 8, 8}, 9, nullptr, "", "", "", ""},         // no such display
     };
     // The whole picture went white, marked as the window's (display 0).
     manager_->Draw(CQDWindow::kDrawRequested);

@@ -192,6 +192,22 @@ TEST_F(FaderOLedViewsTest, NodeEventsSetTheModesAndAReconnectKeepsThem)
     EXPECT_FALSE(manager_->GetView(5)->IsConfigMode());
 }
 
+// With no strip selected (-1), the views of channels that show no strip
+// (their strip is -1 too) are not highlighted, nor any other.
+TEST_F(FaderOLedViewsTest, NoSelectedStripHighlightsNoView)
+{
+    node_.OnWorker([&] { node_.Node().Attention().SetAttentionStrip(3, 0); });
+    personality_->active = true;
+    manager_->OnNodeChange(46);
+    ASSERT_TRUE(manager_->GetView(3)->IsHighlighted());
+    node_.OnWorker([&] { node_.Node().Attention().Forget(*node_.Node().VisibleStrips()[3]); });
+    manager_->OnNodeChange(46);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_FALSE(manager_->GetView(i)->IsHighlighted()) << i;
+        EXPECT_TRUE(manager_->GetView(i)->IsNodeActiveMode()) << i;
+    }
+}
+
 TEST_F(FaderOLedViewsTest, UnitInformationShowsOnTheFirstViewAndMetersWaitMeanwhile)
 {
     manager_->ShowUnitInfo(true, nullptr);

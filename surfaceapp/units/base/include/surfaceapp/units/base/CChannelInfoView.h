@@ -143,6 +143,7 @@ public:
     CQV2ViewlessAlphaBitmap* MixIcon() { return mixIcon_.get(); }
     CQV2ViewlessAlphaBitmap* LockIcon() { return lockIcon_.get(); }
     CQV2ViewlessAlphaBitmap* FlipIcon() { return flipIcon_.get(); }
+    CQV2ViewlessAlphaBitmap* MotorsOffIcon() { return motorsOffIcon_.get(); }
     bool IsAlternateNameMode() const { return altNameMode_.load(); }
 
 protected:
@@ -161,6 +162,8 @@ private:
     void UpdateAutomationStatus();
     void UpdateStripIcons(int32_t channel);
     void UpdateFlipIcon();
+    // The motors-off icon follows the hardware adapter's held fader output.
+    void UpdateMotorsOff();
     void SetMeterCount(int32_t count);
     void ShowIcon(CQV2ViewlessAlphaBitmap* icon, bool show);
     void Queue(const tDrawRect& rect);
