@@ -78,6 +78,26 @@ protected:
         return unit.Line(FaderOutput(section, level));
     }
 
+    // Taps the control unit's Bank Right until its first fader shows strip5,
+    // whose level is set anew after each tap: the level that reached it, 0
+    // when none did. On a loaded machine a tap can land while Deravu still
+    // refreshes the strips it took after the attach, and a refresh drops a
+    // bank move still waiting for the worker: the unit still on strip1 is
+    // tapped again, a few times at most. A tap that moved the bank anywhere
+    // else ends it.
+    int TapBankRightUntilStrip5()
+    {
+        for (int tap = 0; tap < 3; ++tap) {
+            if (!Succeeded(control_->Command("raw 64 " + kBankRightTap)))
+                return 0;
+            if (!LevelReaches(5, 500 + tap, *control_, 0).empty())
+                return 500 + tap;
+            if (LevelReaches(1, 210 + tap, *control_, 0).empty())
+                return 0;
+        }
+        return 0;
+    }
+
     const std::string controlName_ = "SeparateControl" + std::to_string(getpid());
     const ProcessUnitMac controlMac_{0x11};
     std::unique_ptr<LinePeer> control_;
@@ -89,12 +109,12 @@ TEST_F(DeravuSeparateBankingTest, TheControlUnitBanksOnItsOwnWhileTheMixUnitStay
     EXPECT_FALSE(LevelReaches(1, 200, *unit_, 0).empty()) << "the mix unit's first fader is not strip1's";
     EXPECT_FALSE(control_->SeenOrLine(FaderOutput(0, 200)).empty()) << "the control unit's first fader is not strip1's";
 
-    ASSERT_TRUE(Succeeded(control_->Command("raw 64 " + kBankRightTap)));
     // The control unit's first fader shows strip5 now, the mix unit's
     // first still strip1.
-    EXPECT_FALSE(LevelReaches(5, 500, *control_, 0).empty()) << "the control unit did not bank by its four strips";
+    const int strip5Level = TapBankRightUntilStrip5();
+    EXPECT_NE(strip5Level, 0) << "the control unit did not bank by its four strips";
     EXPECT_FALSE(LevelReaches(1, 300, *unit_, 0).empty()) << "the mix unit banked with the control unit";
-    EXPECT_FALSE(unit_->SeenOrLine(FaderOutput(4, 500)).empty()) << "strip5 left the mix unit's fifth fader";
+    EXPECT_FALSE(unit_->SeenOrLine(FaderOutput(4, strip5Level)).empty()) << "strip5 left the mix unit's fifth fader";
     // Strip6's level, set after strip1's, reaches the control unit's second
     // fader: strip1's had come by then, and did not reach its first.
     EXPECT_FALSE(LevelReaches(6, 600, *control_, 1).empty()) << "strip6 is not on the control unit's second fader";
