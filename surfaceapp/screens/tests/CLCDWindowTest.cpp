@@ -1,12 +1,17 @@
 // The control unit's touch-screen window: its host window, the soft-key
 // interceptor it installs while it updates, the screen touches of its link
-// turned into pointer input.
+// turned into the views' mouse input.
+#include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "platform/KyThread.h"
+#include "surfaceapp/draw/tests/GuiTestApp.h"
+#include "surfaceapp/screens/ComputerShift.h"
+#include "surfaceapp/screens/src/CLCDWindow.h"
 
 namespace {
 
@@ -16,9 +21,12 @@ class RecordingHost final : public CLCDSoftKeyHost {
 public:
     void SetSoftKeyInterceptor(Interceptor interceptor) override { interceptor_ = std::move(interceptor); }
     void ResetSoftKeyInterceptor() override { interceptor_ = {}; }
+    bool IsSurfaceShiftOn() const override { return shift.load(); }
     bool Ask(int32_t key, int32_t value) const { return interceptor_ && interceptor_(key, value, false); }
     bool Installed() const { return static_cast<bool>(interceptor_); }
     Interceptor Current() const { return interceptor_; }
+
+    std::atomic<bool> shift{false};
 
 private:
     Interceptor interceptor_;
@@ -26,6 +34,7 @@ private:
 
 class LCDWindowTest : public ::testing::Test {
 protected:
+    LCDWindowTest() { EnsureGuiApplication(); }
     std::shared_ptr<RecordingHost> host_ = std::make_shared<RecordingHost>();
     std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(host_);
 };
@@ -81,28 +90,64 @@ TEST_F(LCDWindowTest, WindowLetGoWhileUpdatingLeavesNoInterceptorThatAnswersForI
     EXPECT_FALSE(copied(12, 1, false)) << "a copy kept elsewhere answers for no window";
 }
 
-TEST_F(LCDWindowTest, ScreenTouchesBecomeBoundedPointerInputAndTheLinkIsKept)
+// Records the presses, moves and releases it takes, with their keys word.
+class TouchRecorder : public CQDView {
+public:
+    std::vector<std::string> seen;
+
+protected:
+    void OnMouseDown(tDrawPoint p, uint32_t keys) override { Note("down", p, keys); }
+    void OnMouseMove(tDrawPoint p, uint32_t keys) override { Note("move", p, keys); }
+    void OnMouseUp(tDrawPoint p, uint32_t keys) override { Note("up", p, keys); }
+
+private:
+    void Note(const char* what, tDrawPoint p, uint32_t keys)
+    {
+        seen.push_back(std::string(what) + " " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y)) +
+                       (keys & CQDView::kKeyShift ? " shift" : ""));
+    }
+};
+
+TEST_F(LCDWindowTest, ScreenTouchesReachTheViewUnderThemWithShiftFromTheSurfaceOrTheComputer)
 {
-    window_->OnScreenTouch(15, 0, 10, 20);
-    window_->OnScreenTouch(16, 3, 11, 21);
-    window_->OnScreenTouch(18, 0, 1, 1);
-    window_->OnScreenTouch(17, 0, 12, 22);
-    const std::vector<CLCDWindow::tPointerInput> expected = {
-        {CLCDWindow::kPointerDown, 10, 20}, {CLCDWindow::kPointerMove, 11, 21}, {CLCDWindow::kPointerUp, 12, 22}};
-    EXPECT_EQ(window_->TakePointerInputs(), expected);
-    EXPECT_TRUE(window_->TakePointerInputs().empty());
-
-    for (size_t i = 0; i < CLCDWindow::kMaxPointerInputs + 5; ++i)
-        window_->OnScreenTouch(16, 0, uint32_t(i), 0);
-    const auto kept = window_->TakePointerInputs();
-    ASSERT_EQ(kept.size(), CLCDWindow::kMaxPointerInputs) << "untaken input is bounded";
-    EXPECT_EQ(kept.back().x, uint32_t(CLCDWindow::kMaxPointerInputs - 1));
-
+    SetMainThreadId();
+    ASSERT_TRUE(window_->CreateDefault(1));
+    // A view at the track page's corner, (70, 68) on the screen.
+    TouchRecorder recorder;
+    recorder.CreateIn(*window_->GetPage(CLCDWindow::kPageTracks), {0, 0, 100, 100});
     auto link = std::make_shared<DeravuHWConnection>(1, 0, std::weak_ptr<LinkedUnit>());
-    window_->SetConnection(link);
-    EXPECT_EQ(window_->GetConnection(), link);
-    window_->SetConnection(nullptr);
+    bool computerShift = false;
+    SetComputerShiftQuery([&computerShift] { return computerShift; });
+    struct Case {
+        const char* name;
+        bool linked;
+        bool surfaceShift;
+        bool computer;
+        const char* suffix;
+    };
+    const Case cases[] = {
+        {"no shift", true, false, false, ""},
+        {"the surface's shift, linked", true, true, false, " shift"},
+        {"the surface's shift without a link", false, true, false, ""},
+        {"the computer's Shift", false, false, true, " shift"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window_->SetConnection(c.linked ? link : nullptr);
+        host_->shift = c.surfaceShift;
+        computerShift = c.computer;
+        recorder.seen.clear();
+        window_->OnScreenTouch(15, 0, 80, 90);
+        window_->OnScreenTouch(16, 3, 81, 91);
+        window_->OnScreenTouch(18, 0, 80, 90);
+        window_->OnScreenTouch(17, 0, 82, 92);
+        const std::string s = c.suffix;
+        const std::vector<std::string> expected = {"down 10,22" + s, "move 11,23" + s, "up 12,24" + s};
+        EXPECT_EQ(recorder.seen, expected) << "message 18 is ignored, the unit's mask is not used";
+    }
+    SetComputerShiftQuery({});
     EXPECT_EQ(window_->GetConnection(), nullptr);
+    window_->Close();
 }
 
 }  // namespace

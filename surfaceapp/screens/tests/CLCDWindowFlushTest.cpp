@@ -15,8 +15,9 @@
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
+#include "surfaceapp/draw/tests/GuiTestApp.h"
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
-#include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/screens/src/CLCDWindow.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
@@ -40,6 +41,7 @@ class LCDFlushTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        EnsureGuiApplication();
         SetMainThreadId();
         ASSERT_NO_FATAL_FAILURE(sim_.Start());
         ASSERT_TRUE(window_->CreateDefault(1));
@@ -47,7 +49,7 @@ protected:
         window_->SetConnection(link_);
         link_->SendResetBitmaps();
         link_->SendInitBitmap();
-        window_->SetBitmapsInitialised(true);
+        window_->SetSendingEnabled(true);
         window_->Draw(CQDWindow::kDrawRequested);
         Settle();
         Clear();
@@ -186,7 +188,7 @@ TEST_F(LCDFlushTest, AHoldBlocksTheFlushUntilItEnds)
 
 TEST_F(LCDFlushTest, NothingGoesBeforeTheBitmapsAreSetUp)
 {
-    window_->SetBitmapsInitialised(false);
+    window_->SetSendingEnabled(false);
     view_.Invalidate();
     window_->Draw(CQDWindow::kDrawRequested);
     Settle();
