@@ -61,10 +61,15 @@ void CMenuButtonView::SetShape(int32_t shape)
 void CMenuButtonView::SetLook(int32_t shape, int32_t state)
 {
     {
+        // A look that stays as it is draws nothing again: the menu sets
+        // every button's state on each press.
         KyScopedLock held(lock_);
+        const std::array<uint16_t, 4> images = ImagesOf(shape);
+        if (shape_ == shape && state_ == state && images_ == images)
+            return;
         shape_ = shape;
         state_ = state;
-        images_ = ImagesOf(shape);
+        images_ = images;
         changed_ = true;
     }
     Invalidate();
