@@ -160,7 +160,8 @@ public:
 
 TEST_F(LCDWindowPagesTest, TheExitKeyLeavesSetUpForThePageBeforeAndPutsTheMenuBackOnTheMainQueue)
 {
-    KyWorkQueue main("main", nullptr, KyWorkQueue::kWakeBySemaphore);
+    // Woken by nobody: the test drains it.
+    KyWorkQueue main("main", nullptr, 2);
     KyWorkQueue::SetQueue(1, &main);
     CQDEventInfo info;
     info.first = CLCDWindow::kPageSoftKeys;
@@ -192,7 +193,8 @@ TEST_F(LCDWindowPagesTest, AMenuCallPostedForAWindowThatWentDoesNothing)
 {
     // The unit goes with the menu's calls still on the main queue: they run
     // after the window (and its menu) were deleted, and touch neither.
-    KyWorkQueue main("main", nullptr, KyWorkQueue::kWakeBySemaphore);
+    // Woken by nobody: the test drains it.
+    KyWorkQueue main("main", nullptr, 2);
     KyWorkQueue::SetQueue(1, &main);
     CQDEventInfo info;
     info.first = CLCDWindow::kPageSetup;

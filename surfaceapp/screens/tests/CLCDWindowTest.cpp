@@ -4,14 +4,20 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "platform/KyThread.h"
 #include "surfaceapp/draw/tests/GuiTestApp.h"
+#include "surfaceapp/hardware/QV2SurfaceList.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/screens/ComputerShift.h"
 #include "surfaceapp/screens/src/CLCDWindow.h"
+#include "surfaceapp/units/base/ShiftState.h"
+#include "surfaceapp/units/base/SurfacePersonality.h"
+#include "surfaceapp/units/control/ControlUnitType.h"
 
 namespace {
 
@@ -148,6 +154,46 @@ TEST_F(LCDWindowTest, ScreenTouchesReachTheViewUnderThemWithShiftFromTheSurfaceO
     SetComputerShiftQuery({});
     EXPECT_EQ(window_->GetConnection(), nullptr);
     window_->Close();
+}
+
+}  // namespace
+
+namespace {
+
+// The unit's shift, set on the worker, reaches a view the unit touches
+// through the real control unit personality, read on the thread that
+// delivers the unit's touches; the touch itself runs on the main work
+// queue.
+TEST(LCDWindowShiftTest, TheSurfacesShiftFromTheWorkerReachesATouchOfTheUnit)
+{
+    EnsureGuiApplication();
+    SetMainThreadId();
+    // Woken by nobody: the test drains it.
+    KyWorkQueue main("main", nullptr, 2);
+    KyWorkQueue::SetQueue(1, &main);
+    QV2SurfaceList units;
+    const std::shared_ptr<SurfacePersonality> personality = ControlUnitType().makePersonality(units);
+    auto window = std::make_shared<CLCDWindow>(std::dynamic_pointer_cast<CLCDSoftKeyHost>(personality), personality);
+    ASSERT_TRUE(window->CreateDefault(1));
+    window->SetConnection(std::make_shared<DeravuHWConnection>(1, 0, std::weak_ptr<LinkedUnit>()));
+    TouchRecorder recorder;
+    recorder.CreateIn(*window->GetPage(CLCDWindow::kPageTracks), {0, 0, 100, 100});
+    for (const bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "shift set" : "no shift");
+        std::thread([shift] { SetShiftLayerFlag(shift); }).join();
+        recorder.seen.clear();
+        std::thread([&window] {
+            window->OnScreenTouch(CLCDWindow::kTouchDown, 0, 80, 90);
+            window->OnScreenTouch(CLCDWindow::kTouchUp, 0, 80, 90);
+        }).join();
+        EXPECT_TRUE(recorder.seen.empty()) << "the views take it on the main queue";
+        main.ProcessCommands();
+        const std::string s = shift ? " shift" : "";
+        EXPECT_EQ(recorder.seen, (std::vector<std::string>{"down 10,22" + s, "up 10,22" + s}));
+    }
+    window->Shut();
+    SetShiftLayerFlag(false);
+    KyWorkQueue::SetQueue(1, nullptr);
 }
 
 }  // namespace
