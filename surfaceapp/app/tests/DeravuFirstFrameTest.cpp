@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <string>
 #include <vector>
@@ -46,6 +48,16 @@ protected:
         const std::string answer = unit_->Command("picture " + which + " " + path);
         EXPECT_NE(answer.find("\"status\":0,\"width\":800,\"height\":480"), std::string::npos) << answer;
         return QImage(QString::fromStdString(path));
+    }
+
+    // The picture with the top strip's four channel views (128 wide, 3
+    // below the top, at 209 and every 131 after) painted black.
+    static QImage WithoutChannels(QImage picture)
+    {
+        QPainter painter(&picture);
+        for (int i = 0; i < 4; ++i)
+            painter.fillRect(209 + 131 * i, 3, 128, 55, Qt::black);
+        return picture;
     }
 
     TransportUnit transport_{"FrameDeck", 5};
@@ -93,8 +105,16 @@ TEST_F(DeravuFirstFrameTest, TheControlUnitsScreenHoldsTheBootFrameTheUpdateTime
     EXPECT_EQ(sentRows.size(), 480u) << "every row of the screen went";
     EXPECT_TRUE(unit_->Seen("\"kind\":\"bitmap\",\"error\"").empty()) << "the unit could not follow a message";
 
-    // The page menu with TRACKS selected over the black screen.
-    EXPECT_TRUE(MatchesGolden(Picture("screen"), "deravu-boot-frame", true));
+    // The top strip with empty channels and the page menu with TRACKS
+    // selected over the black screen. A later change may be on its way
+    // (sent into bitmap 0, not yet shown): the two are compared once they
+    // agree, or at the deadline.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (Picture("bitmap") != Picture("screen") && std::chrono::steady_clock::now() < deadline)
+        ASSERT_FALSE(unit_->Line("\"label\":\"BLIT BITMAP\"").empty()) << "a change was never shown";
+    // What the four channel views show depends on whether P's first values
+    // came yet: they are left out of the comparison.
+    EXPECT_TRUE(MatchesGolden(WithoutChannels(Picture("screen")), "deravu-boot-frame", true));
     EXPECT_TRUE(SamePicture(Picture("bitmap"), Picture("screen"), true, "deravu-boot-frame-bitmap"));
     // The window's update timer ran: nothing in Deravu asks for a draw.
     EXPECT_FALSE(DeravuProcess::Logged(home_.Path(), "QDWindow startUpdateProcessing").empty());

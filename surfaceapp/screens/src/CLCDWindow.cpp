@@ -12,6 +12,7 @@
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/screens/ComputerShift.h"
 #include "surfaceapp/units/control/CLCDFixedMenuView.h"
+#include "surfaceapp/units/control/CLCDFixedTopView.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ private:
 }  // namespace
 
 CLCDWindow::CLCDWindow(std::shared_ptr<CLCDSoftKeyHost> host, std::shared_ptr<CUnitPersonality> personality)
-    : host_(std::move(host)), nodeInfo_(std::move(personality)), lock_(kWindowName)
+    : host_(std::move(host)), personality_(std::move(personality)), nodeInfo_(personality_), lock_(kWindowName)
 {}
 
 CLCDWindow::~CLCDWindow()
@@ -126,8 +127,10 @@ void CLCDWindow::BuildViews()
     leftSide_->CreateIn(*root_, kLeftSideRect, 1);
     rightSide_ = std::make_unique<CQDView>();
     rightSide_->CreateIn(*root_, kRightSideRect, 1);
-    top_ = std::make_unique<CQDView>();
-    top_->CreateIn(*root_, kTopRect, 1);
+    top_ = std::make_unique<CLCDFixedTopView>(personality_);
+    top_->SetFirstStrip(uint16_t(GetStripOffset()));
+    top_->Create(kTopRect, *root_, 1);
+    top_->ShowChannelsIfPending();
     menu_ = std::make_unique<CLCDFixedMenuView>();
     menu_->Create(kMenuRect, *root_, 1);
     std::weak_ptr<CLCDWindow> window = weak_from_this();
@@ -251,6 +254,15 @@ std::shared_ptr<DeravuHWConnection> CLCDWindow::GetConnection()
     return connection_;
 }
 
+void CLCDWindow::SetStripOffset(int16_t first)
+{
+    stripOffset_.store(first);
+    if (top_) {
+        top_->SetFirstStrip(uint16_t(first));
+        top_->ApplyFirstStrip();
+    }
+}
+
 void CLCDWindow::MarkWholeScreen(int32_t bands)
 {
     const int32_t width = GetClientWidth();
@@ -267,10 +279,14 @@ void CLCDWindow::DisconnectAll()
     DeravuHWConnection::ScreenTouchConnection touch;
     CQV2NodeInfo::SigConnection events;
     CQV2NodeInfo::SigConnection items;
-    KyScopedLock held(lock_);
-    touch = std::move(touch_);
-    events = std::move(nodeEvents_);
-    items = std::move(knobCellItems_);
+    {
+        KyScopedLock held(lock_);
+        touch = std::move(touch_);
+        events = std::move(nodeEvents_);
+        items = std::move(knobCellItems_);
+    }
+    if (top_)
+        top_->DisconnectChannels();
 }
 
 void CLCDWindow::Shut()
@@ -297,7 +313,7 @@ CLCDFixedMenuView* CLCDWindow::GetMenuView()
     return menu_.get();
 }
 
-CQDView* CLCDWindow::GetTopView()
+CLCDFixedTopView* CLCDWindow::GetTopView()
 {
     return top_.get();
 }
@@ -446,6 +462,9 @@ void CLCDWindow::FullRefresh(int32_t code)
 {
     (void)code;
     ConnectKnobCellItems();
+    top_->ResubscribeChannels();
+    top_->ShowChannelsIfPending();
+    top_->RefreshChannels();
 }
 
 void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, int32_t /*b*/)
@@ -455,6 +474,11 @@ void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, i
     Holds holds(*this);
     switch (code) {
         case 45:
+            holds.Begin();
+            ConnectKnobCellItems();
+            top_->ResubscribeChannels();
+            top_->RefreshChannels();
+            break;
         case 46:
             holds.Begin();
             ConnectKnobCellItems();

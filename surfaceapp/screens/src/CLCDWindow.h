@@ -25,6 +25,7 @@
 #include "surfaceapp/units/control/ControlUnitScreen.h"
 
 class CLCDFixedMenuView;
+class CLCDFixedTopView;
 class CUnitPersonality;
 
 class CLCDWindow : public CQDWindow, public ControlUnitScreen, public std::enable_shared_from_this<CLCDWindow> {
@@ -101,7 +102,8 @@ public:
     std::shared_ptr<DeravuHWConnection> GetConnection() override;
     void SetSendingEnabled(bool enabled) override { sendingEnabled_.store(enabled); }
     bool IsSendingEnabled() const { return sendingEnabled_.load(); }
-    void SetStripOffset(int16_t first) override { stripOffset_.store(first); }
+    // Also the top strip's first strip, read again.
+    void SetStripOffset(int16_t first) override;
     int16_t GetStripOffset() const { return stripOffset_.load(); }
     void MarkWholeScreen(int32_t bands) override;
     // Drops the touch, node-event and knob-cell subscriptions.
@@ -120,7 +122,7 @@ public:
     // The views, null before OnCreate: the menu, the top strip, the side
     // columns (0 left, 1 right) and the page of each number.
     CLCDFixedMenuView* GetMenuView();
-    CQDView* GetTopView();
+    CLCDFixedTopView* GetTopView();
     CQDView* GetSideView(int side);
     CQDView* GetPage(uint16_t page);
 
@@ -162,13 +164,14 @@ private:
     bool IsShiftForTouch();
 
     const std::shared_ptr<CLCDSoftKeyHost> host_;
+    const std::shared_ptr<CUnitPersonality> personality_;
     CQV2NodeInfo nodeInfo_;
 
     // Built by OnCreate on the main thread and deleted with the window.
     std::unique_ptr<CQDView> root_;
     std::unique_ptr<CQDView> leftSide_;
     std::unique_ptr<CQDView> rightSide_;
-    std::unique_ptr<CQDView> top_;
+    std::unique_ptr<CLCDFixedTopView> top_;
     std::unique_ptr<CLCDFixedMenuView> menu_;
     std::unique_ptr<CQDView> labels_;
     std::array<std::unique_ptr<CQDView>, kPageCount> pages_;

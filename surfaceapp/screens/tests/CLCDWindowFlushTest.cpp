@@ -18,6 +18,7 @@
 #include "surfaceapp/draw/tests/GuiTestApp.h"
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
 #include "surfaceapp/screens/src/CLCDWindow.h"
+#include "surfaceapp/screens/tests/LCDWindowOnSimUnit.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
@@ -37,28 +38,9 @@ protected:
 };
 
 // The bitmap messages the simulated unit received, in order.
-class LCDFlushTest : public testing::Test {
+class LCDFlushTest : public LCDWindowOnSimUnit {
 protected:
-    void SetUp() override
-    {
-        EnsureGuiApplication();
-        SetMainThreadId();
-        ASSERT_NO_FATAL_FAILURE(sim_.Start());
-        ASSERT_TRUE(window_->CreateDefault(1));
-        view_.AttachToWindow(*window_, {0, 0, CLCDWindow::kWidth, CLCDWindow::kHeight});
-        window_->SetConnection(link_);
-        link_->SendResetBitmaps();
-        link_->SendInitBitmap();
-        window_->SetSendingEnabled(true);
-        window_->Draw(CQDWindow::kDrawRequested);
-        Settle();
-        Clear();
-    }
-    void TearDown() override
-    {
-        window_->Close();
-        sim_.Stop();
-    }
+    void SetUp() override { StartOnUnit(&view_); }
 
     void Clear() { sim_.Clear(); }
     void Settle() { sim_.Settle(); }
@@ -81,10 +63,7 @@ protected:
             window_->Draw(CQDWindow::kDrawTick);
     }
 
-    SimUnitLink sim_{1};
     UnitSim::SimUnit& unit_ = sim_.Unit();
-    const std::shared_ptr<DeravuHWConnection> link_ = sim_.Link();
-    std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
     FillView view_;
 };
 

@@ -14,7 +14,9 @@
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/screens/src/CLCDWindow.h"
+#include "surfaceapp/screens/tests/LCDWindowOnSimUnit.h"
 #include "surfaceapp/units/control/CLCDFixedMenuView.h"
+#include "surfaceapp/units/control/CLCDFixedTopView.h"
 
 namespace {
 
@@ -26,27 +28,9 @@ struct Sent {
     size_t wholeRows = 0;
 };
 
-class LCDWindowPagesTest : public testing::Test {
+class LCDWindowPagesTest : public LCDWindowOnSimUnit {
 protected:
-    void SetUp() override
-    {
-        EnsureGuiApplication();
-        SetMainThreadId();
-        ASSERT_NO_FATAL_FAILURE(sim_.Start());
-        ASSERT_TRUE(window_->CreateDefault(1));
-        window_->SetConnection(link_);
-        link_->SendResetBitmaps();
-        link_->SendInitBitmap();
-        window_->SetSendingEnabled(true);
-        window_->Draw(CQDWindow::kDrawRequested);
-        sim_.Settle();
-        sim_.Clear();
-    }
-    void TearDown() override
-    {
-        window_->Close();
-        sim_.Stop();
-    }
+    void SetUp() override { StartOnUnit(nullptr); }
     // A touch of the unit, pressed and let go at (x, y) with message down
     // and 17, then what the unit got for it.
     Sent Touch(uint32_t down, uint32_t x, uint32_t y)
@@ -79,10 +63,6 @@ protected:
             states.push_back(window_->GetMenuView()->GetButton(i)->GetState());
         return states;
     }
-
-    SimUnitLink sim_{1};
-    const std::shared_ptr<DeravuHWConnection> link_ = sim_.Link();
-    std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
 };
 
 TEST_F(LCDWindowPagesTest, AMenuTouchSelectsItsPageAndSendsOnlyWhatTheChangeCovers)
