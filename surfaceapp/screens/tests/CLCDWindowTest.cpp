@@ -17,6 +17,7 @@
 #include "surfaceapp/screens/src/CLCDWindow.h"
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
+#include "surfaceapp/units/control/CLCDFixedMenuView.h"
 #include "surfaceapp/units/control/ControlUnitType.h"
 
 namespace {
@@ -70,9 +71,10 @@ TEST_F(LCDWindowTest, CreateMakesTheHostWindowAndInstallsTheInterceptorUntilStop
     EXPECT_FALSE(window_->GetHostWindow());
 }
 
-TEST_F(LCDWindowTest, InterceptorTakesThePageKeysOnly)
+TEST_F(LCDWindowTest, InterceptorTakesThePageKeysOnlyInEitherLabelMode)
 {
     ASSERT_TRUE(window_->CreateDefault(1));
+    SetMainThreadId();
     struct Case {
         int32_t key;
         int32_t value;
@@ -82,8 +84,26 @@ TEST_F(LCDWindowTest, InterceptorTakesThePageKeysOnly)
         {0, 1, false}, {11, 1, false}, {12, 1, true},  {12, 0, true},
         {13, 1, true}, {13, 2, true},  {14, 1, false}, {-1, 1, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(host_->Ask(c.key, c.value), c.taken) << "key " << c.key << " value " << c.value;
+    // The label strip's ordinary mode, then its set-up mode.
+    for (const uint32_t page : {CLCDWindow::kPageTracks, CLCDWindow::kPageSetup}) {
+        CQDEventInfo info;
+        info.first = page;
+        window_->OnMenuEvent(window_->GetMenuView(), &info, kQDEventPressed);
+        ASSERT_EQ(window_->GetLabelMode(), page == CLCDWindow::kPageSetup ? 1 : 0);
+        for (const Case& c : cases)
+            EXPECT_EQ(host_->Ask(c.key, c.value), c.taken)
+                << "key " << c.key << " value " << c.value << " mode " << window_->GetLabelMode();
+    }
+}
+
+TEST_F(LCDWindowTest, TheCloseBoxOnlyHidesTheWindow)
+{
+    ASSERT_TRUE(window_->CreateDefault(1));
+    window_->SetVisible(true);
+    EXPECT_FALSE(window_->QueryClose());
+    EXPECT_FALSE(window_->IsVisible());
+    EXPECT_TRUE(window_->GetHostWindow()) << "the window stays";
+    EXPECT_TRUE(window_->IsUpdating());
 }
 
 TEST_F(LCDWindowTest, WindowLetGoWhileUpdatingLeavesNoInterceptorThatAnswersForIt)
