@@ -202,10 +202,19 @@ TEST(LCDWindowShiftTest, TheSurfacesShiftFromTheWorkerReachesATouchOfTheUnit)
         SCOPED_TRACE(shift ? "shift set" : "no shift");
         std::thread([shift] { SetShiftLayerFlag(shift); }).join();
         recorder.seen.clear();
+        // The worker keeps writing the flag (the same value) while the
+        // touches read it, as the unit's shift keys may at any time.
+        std::atomic<bool> stop{false};
+        std::thread worker([&stop, shift] {
+            while (!stop.load(std::memory_order_relaxed))
+                SetShiftLayerFlag(shift);
+        });
         std::thread([&window] {
             window->OnScreenTouch(CLCDWindow::kTouchDown, 0, 80, 90);
             window->OnScreenTouch(CLCDWindow::kTouchUp, 0, 80, 90);
         }).join();
+        stop.store(true, std::memory_order_relaxed);
+        worker.join();
         EXPECT_TRUE(recorder.seen.empty()) << "the views take it on the main queue";
         main.ProcessCommands();
         const std::string s = shift ? " shift" : "";
