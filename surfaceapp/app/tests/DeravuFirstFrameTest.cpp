@@ -110,12 +110,17 @@ TEST_F(DeravuFirstFrameTest, TheControlUnitsScreenHoldsTheBootFrameTheUpdateTime
     // (sent into bitmap 0, not yet shown): the two are compared once they
     // agree, or at the deadline.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (Picture("bitmap") != Picture("screen") && std::chrono::steady_clock::now() < deadline)
+    QImage bitmap = Picture("bitmap");
+    QImage screen = Picture("screen");
+    while (bitmap != screen && std::chrono::steady_clock::now() < deadline) {
         ASSERT_FALSE(unit_->Line("\"label\":\"BLIT BITMAP\"").empty()) << "a change was never shown";
+        bitmap = Picture("bitmap");
+        screen = Picture("screen");
+    }
+    EXPECT_TRUE(SamePicture(bitmap, screen, true, "deravu-boot-frame-bitmap"));
     // What the four channel views show depends on whether P's first values
     // came yet: they are left out of the comparison.
-    EXPECT_TRUE(MatchesGolden(WithoutChannels(Picture("screen")), "deravu-boot-frame", true));
-    EXPECT_TRUE(SamePicture(Picture("bitmap"), Picture("screen"), true, "deravu-boot-frame-bitmap"));
+    EXPECT_TRUE(MatchesGolden(WithoutChannels(screen), "deravu-boot-frame", true));
     // The window's update timer ran: nothing in Deravu asks for a draw.
     EXPECT_FALSE(DeravuProcess::Logged(home_.Path(), "QDWindow startUpdateProcessing").empty());
 }
