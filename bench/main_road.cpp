@@ -242,8 +242,9 @@ public:
         if (!Expect(deravu_->WaitForLine("100% Startup Complete", kStartSeconds), "Deravu's start") ||
             !Expect(
                 !workstation_
-                     ->WaitLine([](const std::string& l) { return l.find("\"method\":\"BindToQV\"") != std::string::npos; },
-                                kLineMilliseconds)
+                     ->WaitLine(
+                         [](const std::string& l) { return l.find("\"method\":\"BindToQV\"") != std::string::npos; },
+                         kLineMilliseconds)
                      .empty(),
                 "Deravu's bind of the workstation"))
             return;

@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-#include "platform/KyFileTree.h"
 #include "CColorGraderHostOfSurfaces.h"
 #include "CEditControlUnitsOfSurfaces.h"
 #include "CKeyCommandContextOfWorkstation.h"
@@ -18,6 +17,7 @@
 #include "framework/TransportTimeouts.h"
 #include "platform/CKyRegistry.h"
 #include "platform/CXCrashHandler.h"
+#include "platform/KyFileTree.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyProcess.h"
 #include "platform/KyThread.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/KyFileTree.h"
 #include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
+#include "platform/KyFileTree.h"
 #include "platform/KyProgramFolder.h"
 #include "platform/KySettingsFolder.h"
 #include "platform/KyText.h"

@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/KyFileTree.h"
 #include "CAppsetCommands.h"
 #include "CQV2UserSupport.h"
+#include "platform/KyFileTree.h"
 #include "platform/KyText.h"
 #include "surfaceapp/config/CConfigFile.h"
 #include "surfaceapp/config/CFileFormatXML.h"

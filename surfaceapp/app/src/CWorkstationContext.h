@@ -15,11 +15,11 @@
 #include <memory>
 #include <string>
 
+#include "dof_comm/WSWorkstationInterface.h"
 #include "framework/ClientModule.h"
 #include "platform/TString.h"
 #include "surfaceapp/hardware/CInjector.h"
 #include "surfaceapp/service/include/QVWorkstations.h"
-#include "dof_comm/WSWorkstationInterface.h"
 
 class CWorkstationContext : public QVWorkstationContext {
 public:

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/KyLock.h"
-#include "surfaceapp/hardware/CInjector.h"
 #include "dof_comm/WSKeyEventInjectorInterface.h"
 #include "dof_comm/WSMouseEventInjectorInterface.h"
+#include "platform/KyLock.h"
+#include "surfaceapp/hardware/CInjector.h"
 
 namespace KyDOF {
 class ClientModule;

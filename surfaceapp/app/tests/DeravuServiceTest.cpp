@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dof_comm/KyNodeService.h"
+#include "dof_comm/QVNetInterface.h"
 #include "dof_comm/tests/ProbeProcess.h"
 #include "platform/KyText.h"
 #include "platform/KyUserName.h"
@@ -23,7 +24,6 @@
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/LocalWorkstation.h"
-#include "dof_comm/QVNetInterface.h"
 
 namespace {
 

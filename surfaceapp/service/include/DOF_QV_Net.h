@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
+#include "dof_comm/QVNetInterface.h"
 #include "framework/ServerModule.h"
 #include "platform/KyLock.h"
 #include "platform/TString.h"
 #include "surfaceapp/service/include/QVNodeWaiter.h"
-#include "dof_comm/QVNetInterface.h"
 
 class DOF_QV_Net : public QVNetOperations {
 public:
