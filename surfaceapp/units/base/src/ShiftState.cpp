@@ -1,14 +1,10 @@
 #include "surfaceapp/units/base/ShiftState.h"
 
-#include <atomic>
-
 namespace {
 
 struct ShiftState {
     LatchState latch;
-    // Written on the worker; the control unit's screen reads it on its
-    // link's thread for each touch.
-    std::atomic<bool> shiftLayer{false};
+    bool shiftLayer = false;
     bool switcherActive = false;
 };
 

@@ -15,10 +15,8 @@
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
-#include "surfaceapp/draw/tests/GuiTestApp.h"
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
-#include "surfaceapp/screens/src/CLCDWindow.h"
-#include "surfaceapp/screens/tests/LCDWindowOnSimUnit.h"
+#include "surfaceapp/units/control/src/CLCDWindow.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
@@ -38,9 +36,27 @@ protected:
 };
 
 // The bitmap messages the simulated unit received, in order.
-class LCDFlushTest : public LCDWindowOnSimUnit {
+class LCDFlushTest : public testing::Test {
 protected:
-    void SetUp() override { StartOnUnit(&view_); }
+    void SetUp() override
+    {
+        SetMainThreadId();
+        ASSERT_NO_FATAL_FAILURE(sim_.Start());
+        ASSERT_TRUE(window_->CreateDefault(1));
+        view_.AttachToWindow(*window_, {0, 0, CLCDWindow::kWidth, CLCDWindow::kHeight});
+        window_->SetConnection(link_);
+        link_->SendResetBitmaps();
+        link_->SendInitBitmap();
+        window_->SetBitmapsInitialised(true);
+        window_->Draw(CQDWindow::kDrawRequested);
+        Settle();
+        Clear();
+    }
+    void TearDown() override
+    {
+        window_->Close();
+        sim_.Stop();
+    }
 
     void Clear() { sim_.Clear(); }
     void Settle() { sim_.Settle(); }
@@ -63,7 +79,10 @@ protected:
             window_->Draw(CQDWindow::kDrawTick);
     }
 
+    SimUnitLink sim_{1};
     UnitSim::SimUnit& unit_ = sim_.Unit();
+    const std::shared_ptr<DeravuHWConnection> link_ = sim_.Link();
+    std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
     FillView view_;
 };
 
@@ -167,7 +186,7 @@ TEST_F(LCDFlushTest, AHoldBlocksTheFlushUntilItEnds)
 
 TEST_F(LCDFlushTest, NothingGoesBeforeTheBitmapsAreSetUp)
 {
-    window_->SetSendingEnabled(false);
+    window_->SetBitmapsInitialised(false);
     view_.Invalidate();
     window_->Draw(CQDWindow::kDrawRequested);
     Settle();
