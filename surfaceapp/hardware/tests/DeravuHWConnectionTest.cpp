@@ -541,9 +541,11 @@ TEST_F(DeravuHWConnectionTest, HostileUnitsAreEndedOnceOnTheWorkerOrKept)
         if (std::string(hostile.name) == "stall") {
             // The reply came; the unit answers nothing after it.
             ASSERT_TRUE(Eventually([&] { return unit->Lines() == std::vector<std::string>{"info 2"}; }));
+            // The simulator prints the request once it has read it.
+            EXPECT_TRUE(Eventually([&] { return received("PERS STORE REQ") > 0; }));
+            Flush();
             const int store = int(received("PERS STORE REQ"));
             EXPECT_EQ(store, 1) << "the accepted reply asks for the store";
-            Flush();
             EXPECT_EQ(unit->Lines(), std::vector<std::string>{"info 2"}) << "the stalled unit answered the store";
         }
         link.Shutdown();
