@@ -1,39 +1,19 @@
-// Six of the adapter's fixed processors, each published under its name
-// (the seventh, "Om-System", is OmSystem.h's);
-// the hooks they override come with the controls they hold.
+// The adapter's fixed processors, each published under its name
+// ("Om-System" is OmSystem.h's, the edit controllers, the transport and
+// the key commands have headers of their own).
 #pragma once
 
 #include <cstdint>
 
 #include "adapters/kivas/controls/OmKyProcessorSoftKey.h"
-
-// Edit controller 0 "Left Edit" or 1 "Right Edit".
-class OmEditController final : public OmKyProcessorSoftKey {
-public:
-    OmEditController(OmAdapterLink* adapter, int32_t kind);
-    ~OmEditController() override;
-    int32_t Kind() const { return kind_; }
-
-private:
-    int32_t kind_;
-};
-
-class OmTransport final : public OmKyProcessorSoftKey {
-public:
-    explicit OmTransport(OmAdapterLink* adapter);
-    ~OmTransport() override;
-};
+#include "adapters/kivas/processors/OmCommand.h"
+#include "adapters/kivas/processors/OmEditController.h"
+#include "adapters/kivas/processors/OmTransport.h"
 
 class OmMonitor final : public OmKyProcessorSoftKey {
 public:
     explicit OmMonitor(OmAdapterLink* adapter);
     ~OmMonitor() override;
-};
-
-class OmCommand final : public OmKyProcessorSoftKey {
-public:
-    explicit OmCommand(OmAdapterLink* adapter);
-    ~OmCommand() override;
 };
 
 // "Om-Marker": an empty switch array.
