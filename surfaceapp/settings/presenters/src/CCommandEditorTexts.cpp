@@ -1,4 +1,4 @@
-#include "CCommandEditorTexts.h"
+#include "surfaceapp/settings/presenters/CCommandEditorTexts.h"
 
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/settings/presenters/CDecimalField.h"
@@ -129,6 +129,51 @@ std::u16string Title(const std::u16string& nodeName, const std::u16string& works
     if (!nodeName.empty())
         title += u" " + nodeName + u" on  " + workstation;
     return title;
+}
+
+const std::vector<SpecialKey>& SpecialKeys()
+{
+    struct Row {
+        const char16_t* name;
+        size_t blanks;
+        const char16_t* escape;
+        const char16_t* inserted;
+    };
+    static const Row kRows[] = {
+        {u"\\", 29, u"\\\\", u"\\\\"},
+        {u"Backspace", 22, u"\\b", u"\\b"},
+        {u"Clear", 26, u"\\y", u"\\y"},
+        {u"Delete", 25, u"\\x", u"\\x"},
+        {u"Down Arrow", 21, u"\\d", u"\\d"},
+        {u"End", 28, u"\\z", u"\\z"},
+        {u"Esc", 28, u"\\e", u"\\e"},
+        {u"Function Key", 10, u"\\fn or \\fnn", u"\\f0"},
+        {u"Home", 27, u"\\h", u"\\h"},
+        {u"Keypad Enter", 11, u"\\pe or \\k", u"\\pe"},
+        {u"Keypad = (Mac)", 17, u"\\p=", u"\\p="},
+        {u"Keypad /", 23, u"\\p/", u"\\p/"},
+        {u"Keypad *", 23, u"\\p*", u"\\p*"},
+        {u"Keypad -", 23, u"\\p-", u"\\p-"},
+        {u"Keypad +", 23, u"\\p+", u"\\p+"},
+        {u"Keypad .", 23, u"\\p.", u"\\p."},
+        {u"Keypad Number", 18, u"\\pn", u"\\p0"},
+        {u"Left Arrow", 21, u"\\l", u"\\l"},
+        {u"Page Up", 24, u"\\v", u"\\v"},
+        {u"Page Down", 22, u"\\w", u"\\w"},
+        {u"Return", 25, u"\\n", u"\\n"},
+        {u"Right Arrow", 20, u"\\r", u"\\r"},
+        {u"Spacebar", 23, u"\\s", u"\\s"},
+        {u"Tab", 28, u"\\t", u"\\t"},
+        {u"Up Arrow", 23, u"\\u", u"\\u"},
+        {u"Pause", 26, u"\\a", u"\\a"},
+    };
+    static const std::vector<SpecialKey> keys = [] {
+        std::vector<SpecialKey> made;
+        for (const Row& row : kRows)
+            made.push_back({row.name + std::u16string(row.blanks, u' ') + row.escape, row.inserted});
+        return made;
+    }();
+    return keys;
 }
 
 PageField ReadPageField(const std::u16string& text)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/QLSLog.h"
-#include "CCommandEditorTexts.h"
+#include "surfaceapp/settings/presenters/CCommandEditorTexts.h"
 
 void CCommandRowTable::Fill(int32_t count, const RowReader& read)
 {

@@ -1,6 +1,6 @@
 // The soft-key command editor's texts: the repeat line, the summaries of
 // each command kind, the Add list, the title and the custom wheel events.
-#include "surfaceapp/settings/presenters/src/CCommandEditorTexts.h"
+#include "surfaceapp/settings/presenters/CCommandEditorTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +108,30 @@ TEST(CCommandEditorTextsTest, ThePageFieldNamesAPageFromOneAndRewritesWhatItCann
         const PageField field = ReadPageField(c.typed);
         EXPECT_EQ(field.page, c.page) << c.page;
         EXPECT_EQ(field.text, c.shown) << c.page;
+    }
+}
+
+TEST(CCommandEditorTextsTest, EachSpecialKeyRowShowsItsNameAndEscapeAndAppendsItsText)
+{
+    const std::vector<SpecialKey>& keys = SpecialKeys();
+    ASSERT_EQ(keys.size(), 26U);
+    struct Case {
+        size_t row;
+        const char16_t* shown;
+        const char16_t* inserted;
+    };
+    const Case cases[] = {
+        {0, u"\\                             \\\\", u"\\\\"}, {7, u"Function Key          \\fn or \\fnn", u"\\f0"},
+        {9, u"Keypad Enter           \\pe or \\k", u"\\pe"},  {16, u"Keypad Number                  \\pn", u"\\p0"},
+        {25, u"Pause                          \\a", u"\\a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keys[c.row].shown, c.shown) << c.row;
+        EXPECT_EQ(keys[c.row].inserted, c.inserted) << c.row;
+    }
+    for (const SpecialKey& key : keys) {
+        EXPECT_EQ(key.inserted.front(), u'\\');
+        EXPECT_NE(key.shown.find(u"  "), std::u16string::npos) << "name and escape stand apart";
     }
 }
 

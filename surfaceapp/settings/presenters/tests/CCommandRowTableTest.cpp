@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tests/QLSTestCapture.h"
-#include "surfaceapp/settings/presenters/src/CCommandEditorTexts.h"
+#include "surfaceapp/settings/presenters/CCommandEditorTexts.h"
 
 namespace {
 

@@ -61,6 +61,15 @@ struct PageField {
 };
 PageField ReadPageField(const std::u16string& text);
 
+// A row of the keystroke page's "Insert Special" list: what it shows (the
+// key's name, blanks, the escape it stands for) and the text it appends.
+struct SpecialKey {
+    std::u16string shown;
+    std::u16string inserted;
+};
+// The 26 rows in list order.
+const std::vector<SpecialKey>& SpecialKeys();
+
 // One event of a custom wheel command.
 struct WheelEvent {
     std::u16string name;
