@@ -176,6 +176,11 @@ const std::vector<SpecialKey>& SpecialKeys()
     return keys;
 }
 
+int32_t PageToStore(int32_t action, int32_t page)
+{
+    return action == 2 ? page : 0;
+}
+
 PageField ReadPageField(const std::u16string& text)
 {
     constexpr CDecimalField kShownPage{1, INT32_MAX};

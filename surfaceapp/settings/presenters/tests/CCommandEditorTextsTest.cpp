@@ -104,6 +104,9 @@ TEST(CCommandEditorTextsTest, ThePageFieldNamesAPageFromOneAndRewritesWhatItCann
         {u"12", 11, u"12"}, {u"1", 0, u"1"},   {u"0", 0, u"1"},   {u"-4", 0, u"1"},
         {u"", 0, u"1"},     {u"007", 6, u"7"}, {u" 3x", 2, u"3"}, {u"99999999999", INT32_MAX - 1, u"2147483647"},
     };
+    EXPECT_EQ(PageToStore(2, 11), 11);
+    EXPECT_EQ(PageToStore(0, 11), 0) << "Next Page";
+    EXPECT_EQ(PageToStore(1, 11), 0) << "Previous Page";
     for (const Case& c : cases) {
         const PageField field = ReadPageField(c.typed);
         EXPECT_EQ(field.page, c.page) << c.page;

@@ -52,6 +52,10 @@ std::u16string RepeatSummary(bool enabled, int32_t delay, int32_t period);
 // "Soft Key Command Editor", and with a node name " <name> on  <workstation>".
 std::u16string Title(const std::u16string& nodeName, const std::u16string& workstation);
 
+// The page a page-switch command stores: its page for "Jump To Page" (2),
+// else 0.
+int32_t PageToStore(int32_t action, int32_t page);
+
 // The page-switch page's number field: the 0-based page its text names (an
 // empty field reads as 1, a number below 1 as page 0, one too large for the
 // field as the last page) and the text the field then shows.
