@@ -176,6 +176,14 @@ const std::vector<SpecialKey>& SpecialKeys()
     return keys;
 }
 
+std::u16string ArgumentItemText(uint32_t index, const std::u16string& name, bool numbered)
+{
+    if (!numbered)
+        return name;
+    const std::u16string number = Decimal(int64_t{index} + 1);
+    return name.empty() ? number : number + u": " + name;
+}
+
 int32_t PageToStore(int32_t action, int32_t page)
 {
     return action == 2 ? page : 0;

@@ -93,6 +93,14 @@ TEST(CCommandEditorTextsTest, TheTitleNamesTheApplicationAndItsWorkstationWithTw
     EXPECT_EQ(Title(u"", u"ws1"), u"Soft Key Command Editor");
 }
 
+TEST(CCommandEditorTextsTest, NumberedArgumentItemsCountFromOne)
+{
+    EXPECT_EQ(ArgumentItemText(0, u"Drums", true), u"1: Drums");
+    EXPECT_EQ(ArgumentItemText(9, u"", true), u"10");
+    EXPECT_EQ(ArgumentItemText(3, u"Drums", false), u"Drums");
+    EXPECT_EQ(ArgumentItemText(UINT32_MAX, u"x", true), u"4294967296: x") << "no wrap past 32 bits";
+}
+
 TEST(CCommandEditorTextsTest, ThePageFieldNamesAPageFromOneAndRewritesWhatItCannotShow)
 {
     struct Case {

@@ -52,6 +52,10 @@ std::u16string RepeatSummary(bool enabled, int32_t delay, int32_t period);
 // "Soft Key Command Editor", and with a node name " <name> on  <workstation>".
 std::u16string Title(const std::u16string& nodeName, const std::u16string& workstation);
 
+// An item of the internal-action page's argument list: numbered items
+// read "<index + 1>: <name>", or the number alone for an empty name.
+std::u16string ArgumentItemText(uint32_t index, const std::u16string& name, bool numbered);
+
 // The page a page-switch command stores: its page for "Jump To Page" (2),
 // else 0.
 int32_t PageToStore(int32_t action, int32_t page);
