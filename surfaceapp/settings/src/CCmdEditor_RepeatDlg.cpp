@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -71,9 +72,11 @@ CCmdEditor_RepeatDlg::Field CCmdEditor_RepeatDlg::MakeField(CDecimalField range,
     field.edit = new QLineEdit(this);
     field.edit->setValidator(new QIntValidator(0, INT32_MAX, field.edit));
     field.up = new QToolButton(this);
-    field.up->setArrowType(Qt::UpArrow);
+    field.up->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     field.down = new QToolButton(this);
-    field.down->setArrowType(Qt::DownArrow);
+    field.down->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+    for (QToolButton* arrow : {field.up, field.down})
+        arrow->setFixedSize(18, 13);
     field.range = range;
     field.fallback = range.minimum;
     field.edit->setText(QString::number(range.Clamp(value)));
