@@ -4,8 +4,66 @@
 #include <QListWidget>
 #include <QSplitter>
 
+#include <algorithm>
+
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/settings/presenters/CNodeEventLink.h"
+
+class CCmdEditor_RazevSubDlg::ListSplitter : public QSplitter {
+public:
+    explicit ListSplitter(QWidget* parent) : QSplitter(Qt::Horizontal, parent)
+    {
+        connect(this, &QSplitter::splitterMoved, this, [this](int, int bar) { KeepOthers(bar); });
+    }
+    // The widths when the drag began.
+    QList<int> pressed;
+
+protected:
+    QSplitterHandle* createHandle() override;
+
+private:
+    // Gives back to the lists not beside the bar what the move took, and
+    // keeps the two beside it at least kMinimumListWidth wide.
+    void KeepOthers(int bar)
+    {
+        QList<int> now = sizes();
+        if (pressed.size() != now.size() || bar < 1 || bar >= now.size())
+            return;
+        const int pair = pressed[bar - 1] + pressed[bar];
+        const int left =
+            std::clamp(now[bar - 1], kMinimumListWidth, std::max(kMinimumListWidth, pair - kMinimumListWidth));
+        for (int list = 0; list < now.size(); ++list)
+            now[list] = pressed[list];
+        now[bar - 1] = left;
+        now[bar] = pair - left;
+        setSizes(now);
+    }
+};
+
+class CCmdEditor_RazevSubDlg::Bar : public QSplitterHandle {
+public:
+    explicit Bar(ListSplitter* parent) : QSplitterHandle(Qt::Horizontal, parent), owner_(*parent) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        owner_.pressed = owner_.sizes();
+        QSplitterHandle::mousePressEvent(event);
+    }
+
+private:
+    ListSplitter& owner_;
+};
+
+QSplitterHandle* CCmdEditor_RazevSubDlg::ListSplitter::createHandle()
+{
+    return new Bar(this);
+}
+
+QSplitter* CCmdEditor_RazevSubDlg::Splitter() const
+{
+    return splitter_;
+}
 
 CCmdEditor_RazevSubDlg::CCmdEditor_RazevSubDlg(QWidget* parent, std::function<void()> changed,
                                                CRazevSwitchEditorAssist::RootSource root)
@@ -13,7 +71,7 @@ CCmdEditor_RazevSubDlg::CCmdEditor_RazevSubDlg(QWidget* parent, std::function<vo
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_ = new ListSplitter(this);
     splitter_->setChildrenCollapsible(false);
     splitter_->setHandleWidth(7);
     for (int level = 0; level < CRazevSwitchEditorAssist::kLevels; ++level) {

@@ -32,20 +32,25 @@ public:
 
     const CRazevSwitchEditorAssist& Assistant() const { return assist_; }
     QListWidget* List(int level) const { return lists_[static_cast<size_t>(level)]; }
-    QSplitter* Splitter() const { return splitter_; }
+    QSplitter* Splitter() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // A bar moves only the two lists beside it and stops where either
+    // would be narrower than kMinimumListWidth.
+    class ListSplitter;
+    class Bar;
+
     void Fill(int level, int selectPosition);
     void Choose(int level, int row);
     void OnNodeEvent(int32_t code);
 
     const std::function<void()> changed_;
     CRazevSwitchEditorAssist assist_;
-    QSplitter* splitter_ = nullptr;
+    ListSplitter* splitter_ = nullptr;
     std::array<QListWidget*, CRazevSwitchEditorAssist::kLevels> lists_{};
     bool filling_ = false;
     // Held while shown: node event kSoftKeysChanged reloads the lists.

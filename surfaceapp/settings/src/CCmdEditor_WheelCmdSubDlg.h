@@ -56,7 +56,7 @@ private:
     // The function combo: opening it shows the function menu instead.
     class FunctionList : public QComboBox {
     public:
-        FunctionList(CCmdEditor_WheelCmdSubDlg& page) : QComboBox(&page), page_(page) {}
+        explicit FunctionList(CCmdEditor_WheelCmdSubDlg& page) : QComboBox(&page), page_(page) {}
         void showPopup() override { page_.ChooseFunction(); }
 
     private:

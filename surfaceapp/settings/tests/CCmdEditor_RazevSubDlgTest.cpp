@@ -6,6 +6,7 @@
 
 #include <QListWidget>
 #include <QSplitter>
+#include <QSplitterHandle>
 #include <QTest>
 
 #include "client/KyControlBrowser.h"
@@ -129,6 +130,28 @@ TEST_F(ProtocolPageTest, AStoredPathIsShownOnAllLevelsWithoutBeingStored)
     page_->LoadCommand(u"");
     EXPECT_EQ(Rows(*page_->List(0)), (QStringList{"Mixer", "Transport"})) << "a new command";
     EXPECT_TRUE(stored_.empty());
+}
+
+TEST_F(ProtocolPageTest, DraggingTheFirstBarStopsWhereTheSecondListWouldBeNarrowerThan36Pixels)
+{
+    QSplitterHandle* bar = page_->Splitter()->handle(1);
+    const QPoint grip(bar->width() / 2, bar->height() / 2);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, grip + QPoint(60, 0));
+    EXPECT_EQ(page_->List(0)->width() + page_->List(1)->width(), 2 * 162) << "the pair shares what it had";
+    QTest::mouseMove(bar, grip + QPoint(400, 0));
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, grip + QPoint(400, 0));
+    EXPECT_EQ(page_->List(1)->width(), CCmdEditor_RazevSubDlg::kMinimumListWidth);
+    EXPECT_EQ(page_->List(0)->width(), 2 * 162 - CCmdEditor_RazevSubDlg::kMinimumListWidth);
+    EXPECT_EQ(page_->List(2)->width(), 162) << "the third list is not pushed";
+
+    QSplitterHandle* second = page_->Splitter()->handle(2);
+    QTest::mousePress(second, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(second, grip - QPoint(400, 0));
+    QTest::mouseRelease(second, Qt::LeftButton, {}, grip - QPoint(400, 0));
+    EXPECT_EQ(page_->List(1)->width(), CCmdEditor_RazevSubDlg::kMinimumListWidth) << "at its limit already";
+    EXPECT_EQ(page_->List(0)->width(), 2 * 162 - CCmdEditor_RazevSubDlg::kMinimumListWidth)
+        << "the first list is not pushed";
 }
 
 TEST_F(ProtocolPageTest, TheListsStayAtLeast36PixelsAndTheThirdTakesAWiderPage)
