@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "surfaceapp/settings/src/CCmdEditor_BankSubDlg.h"
-#include "surfaceapp/settings/tests/CommandEditorPicture.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST_F(PageSwitchPageTest, ThePageFieldShowsForJumpToPageOnly)
     EXPECT_EQ(page_.Action(), 2);
     EXPECT_TRUE(page_.PageField()->isVisible());
     EXPECT_TRUE(page_.PageLabel()->isVisible());
-    EXPECT_TRUE(SaveCommandEditorPicture(page_, "command_editor_page_switch_page.png"));
+    EXPECT_TRUE(SaveWindowPicture(page_, "command_editor_page_switch_page.png"));
     QTest::keyClick(page_.ActionCombo(), Qt::Key_Home);
     EXPECT_EQ(page_.Action(), 0);
     EXPECT_FALSE(page_.PageField()->isVisible());

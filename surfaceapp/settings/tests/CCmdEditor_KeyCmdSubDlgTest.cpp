@@ -15,8 +15,8 @@
 
 #include "surfaceapp/settings/src/CCmdEditor_KeyCmdSubDlg.h"
 #include "surfaceapp/settings/src/CCmdEditor_KeyCmdSubDlgEditCtl.h"
-#include "surfaceapp/settings/tests/CommandEditorPicture.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST_F(KeystrokePageTest, ASpecialKeyIsAppendedAndTheListShowsInsertSpecialAgain
     EXPECT_EQ(page_->Value().text, "x\\f0") << "Function Key";
     ChooseSpecial(0);
     EXPECT_EQ(page_->Value().text, "x\\f0\\\\") << "the backslash row appends two";
-    EXPECT_TRUE(SaveCommandEditorPicture(dialog_, "command_editor_keystroke_page.png"));
+    EXPECT_TRUE(SaveWindowPicture(dialog_, "command_editor_keystroke_page.png"));
     EXPECT_EQ(stored_.back().text, "x\\f0\\\\");
     EXPECT_EQ(stored_.size(), 3U);
     EXPECT_EQ(list->count(), 1);

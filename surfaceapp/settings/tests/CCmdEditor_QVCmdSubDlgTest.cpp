@@ -11,8 +11,8 @@
 #include "surfaceapp/node/CNodeLayouts.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 #include "surfaceapp/settings/src/CCmdEditor_QVCmdSubDlg.h"
-#include "surfaceapp/settings/tests/CommandEditorPicture.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ TEST_F(InternalActionPageTest, RecallLayoutListsTheNodesLayoutsNumberedAndAnActi
     ASSERT_EQ(layouts->count(), CNodeLayouts::kSlotCount);
     EXPECT_EQ(layouts->itemText(0), "1") << "a slot without a name shows its number alone";
     EXPECT_EQ(layouts->itemText(4), "5: Drums");
-    EXPECT_TRUE(SaveCommandEditorPicture(page_, "command_editor_internal_page.png"));
+    EXPECT_TRUE(SaveWindowPicture(page_, "command_editor_internal_page.png"));
     EXPECT_EQ(layouts->currentIndex(), 0);
     EXPECT_EQ(page_.ArgumentPosition(), 0);
 

@@ -17,8 +17,8 @@
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/settings/src/CCmdEditor_RazevSubDlg.h"
-#include "surfaceapp/settings/tests/CommandEditorPicture.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
@@ -106,7 +106,7 @@ TEST_F(ProtocolPageTest, AFirstLevelNodeListsItsSwitchChildrenAndIsStored)
     Click(2, 1);
     EXPECT_EQ(stored_.back(), u"*/Mixer/Solo1");
     EXPECT_EQ(page_->Assistant().Depth(), 3);
-    EXPECT_TRUE(SaveCommandEditorPicture(*page_, "command_editor_protocol_page.png"));
+    EXPECT_TRUE(SaveWindowPicture(*page_, "command_editor_protocol_page.png"));
 }
 
 TEST_F(ProtocolPageTest, AStoredPathIsShownOnAllLevelsWithoutBeingStored)

@@ -22,8 +22,8 @@
 #include "surfaceapp/model/CQVAppSetSection.h"
 #include "surfaceapp/settings/presenters/CKeyRepeatStore.h"
 #include "surfaceapp/settings/src/CCmdEditor_RepeatDlg.h"
-#include "surfaceapp/settings/tests/CommandEditorPicture.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST(CCmdEditorRepeatDlgTest, ARepeatThatIsOffOpensDisabledAndNoRepeatWritesOffN
     EXPECT_EQ(dialog.FieldAt(Dialog::kTimesPerSecond).edit->text(), "10");
     EXPECT_EQ(dialog.FieldAt(Dialog::kSeconds).edit->text(), "1");
     EXPECT_EQ(dialog.FieldAt(Dialog::kDelay).edit->text(), "500");
-    EXPECT_TRUE(SaveCommandEditorPicture(dialog, "command_editor_repeat_dialog.png"));
+    EXPECT_TRUE(SaveWindowPicture(dialog, "command_editor_repeat_dialog.png"));
     for (const auto index : {Dialog::kTimesPerSecond, Dialog::kSeconds, Dialog::kDelay}) {
         EXPECT_FALSE(dialog.FieldAt(index).edit->isEnabled()) << index;
         EXPECT_FALSE(dialog.FieldAt(index).down->isEnabled()) << index;

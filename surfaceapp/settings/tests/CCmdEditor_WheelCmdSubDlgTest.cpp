@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "surfaceapp/settings/src/CCmdEditor_WheelCmdSubDlg.h"
-#include "surfaceapp/settings/tests/CommandEditorPicture.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ TEST_F(WheelPageTest, AChosenFunctionIsStoredWithTheWheelAndACancelledMenuChange
     EXPECT_EQ(page_.FunctionCombo()->count(), 1);
     EXPECT_EQ(page_.FunctionCombo()->currentText(), "Zoom : Out");
     EXPECT_TRUE(page_.FunctionShown());
-    EXPECT_TRUE(SaveCommandEditorPicture(page_, "command_editor_wheel_page.png"));
+    EXPECT_TRUE(SaveWindowPicture(page_, "command_editor_wheel_page.png"));
 
     OpenFunctionsAndChoose({});
     EXPECT_EQ(calls_.size(), 1U) << "nothing stored";
