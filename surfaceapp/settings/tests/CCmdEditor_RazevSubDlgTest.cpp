@@ -30,9 +30,22 @@ CHierarchyNode SwitchLeaf(const char16_t* name, const std::u16string& id)
     return CHierarchyNode(name, id, std::make_shared<KyControlBrowser>(), 0);
 }
 
+// A control that reads as a wheel-like (known) switch.
+class WheelLikeControl : public KyControlBrowser {
+public:
+    tERR GetAttributeUint32Int32(uint32_t id, int32_t& value, bool, bool) override
+    {
+        if (id != CHierarchyNode::kKnownSwitchAttribute)
+            return 5;
+        value = 1;
+        return 0;
+    }
+};
+
 // Switches
-//   Mixer: Channels {Mute 1, Solo 1}, Plain (no switch), Master
+//   Mixer: Channels {Mute 1, Solo 1}, Plain (no switch), Jog (wheel-like), Master
 //   Transport: Play
+//   Wheels: Shuttle (wheel-like)
 void BuildMixer(CHierarchyNode& root)
 {
     CHierarchyNode* mixer = root.AddChild(CHierarchyNode(u"Mixer"));
@@ -40,8 +53,11 @@ void BuildMixer(CHierarchyNode& root)
     channels->AddChild(SwitchLeaf(u"Mute 1", u"App/Mixer/Mute1"));
     channels->AddChild(SwitchLeaf(u"Solo 1", u"App/Mixer/Solo1"));
     mixer->AddChild(CHierarchyNode(u"Plain"));
+    mixer->AddChild(CHierarchyNode(u"Jog", u"App/Mixer/Jog", std::make_shared<WheelLikeControl>(), 0));
     mixer->AddChild(SwitchLeaf(u"Master", u"App/Mixer/Master"));
     root.AddChild(CHierarchyNode(u"Transport"))->AddChild(SwitchLeaf(u"Play", u"App/Transport/Play"));
+    root.AddChild(CHierarchyNode(u"Wheels"))
+        ->AddChild(CHierarchyNode(u"Shuttle", u"App/Wheels/Shuttle", std::make_shared<WheelLikeControl>(), 0));
 }
 
 QStringList Rows(const QListWidget& list)
@@ -95,7 +111,7 @@ TEST_F(ProtocolPageTest, AFirstLevelNodeListsItsSwitchChildrenAndIsStored)
     EXPECT_EQ(Rows(*page_->List(0)), (QStringList{"Mixer", "Transport"}));
     EXPECT_EQ(page_->List(0)->currentRow(), -1);
     Click(0, 0);
-    EXPECT_EQ(Rows(*page_->List(1)), (QStringList{"Channels", "Master"})) << "Plain leads to no switch";
+    EXPECT_EQ(Rows(*page_->List(1)), (QStringList{"Channels", "Master"})) << "Plain and Jog lead to no key's switch";
     EXPECT_EQ(page_->List(2)->count(), 0);
     ASSERT_EQ(stored_.size(), 1U);
     EXPECT_EQ(stored_[0], u"/Mixer");

@@ -44,7 +44,8 @@ const CRazevSwitchEditorAssist::Level kNoLevel;
 
 uint32_t CRazevSwitchEditorAssist::SwitchMask()
 {
-    return CHierarchyNode::kKnownSwitch | CHierarchyNode::kUnknownSwitch;
+    // The known switches are the wheel-like controls of the wheel modes.
+    return CHierarchyNode::kUnknownSwitch;
 }
 
 CRazevSwitchEditorAssist::CRazevSwitchEditorAssist(RootSource root)

@@ -17,7 +17,7 @@ class CHierarchyNode;
 class CRazevSwitchEditorAssist {
 public:
     static constexpr int32_t kLevels = 3;
-    // Children that are, or lead to, a switch.
+    // Children that are, or lead to, a switch a soft key can press.
     static uint32_t SwitchMask();
 
     struct Item {
