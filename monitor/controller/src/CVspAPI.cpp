@@ -76,6 +76,14 @@ void CVspAPI::Unbind()
     // loaded: letting it go frees the library only when this table loaded it.
     dlclose(module_);
     module_ = nullptr;
+    // Nothing is called through a library that may be gone.
     open_ = nullptr;
     close_ = nullptr;
+#define VAI_BOUND(name, parameters) name = nullptr;
+#define VAI_OPENING(name, parameters)
+#define VAI_UNBOUND(name, parameters)
+#include "monitor/driver/VAIFunctions.def"
+#undef VAI_BOUND
+#undef VAI_OPENING
+#undef VAI_UNBOUND
 }

@@ -39,6 +39,7 @@ TEST_F(CVspAPITest, BindingLoadsTheLibraryOpensItAndCallsThroughTheTable)
         EXPECT_EQ(api.Bind(), kVAIOk) << "bound already";
         api.Unbind();
         EXPECT_FALSE(api.IsBound());
+        EXPECT_EQ(api.VAISetDim, nullptr) << "no pointer into a library that may be gone";
     }
     EXPECT_FALSE(Loaded(AURVANE_PATH));
 }

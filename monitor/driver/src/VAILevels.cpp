@@ -1,8 +1,8 @@
 // The levels and switches: per destination, dim and fixed levels, trims,
 // individual cuts and the phase.
 #include "VAIArguments.h"
+#include "VAIExports.h"
 #include "VAIProcess.h"
-#include "monitor/driver/VAIExports.h"
 
 namespace {
 

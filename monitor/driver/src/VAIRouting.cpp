@@ -1,7 +1,7 @@
 // The patching of application channels, hardware ports and mixer buses.
 #include "VAIArguments.h"
+#include "VAIExports.h"
 #include "VAIProcess.h"
-#include "monitor/driver/VAIExports.h"
 
 namespace {
 

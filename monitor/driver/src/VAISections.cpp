@@ -2,8 +2,8 @@
 #include <cstring>
 
 #include "VAIArguments.h"
+#include "VAIExports.h"
 #include "VAIProcess.h"
-#include "monitor/driver/VAIExports.h"
 
 namespace {
 

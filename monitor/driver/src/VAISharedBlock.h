@@ -39,6 +39,8 @@ public:
     VAISharedState& State() { return segment_->state; }
     VAIControlArea& Control() { return segment_->control; }
     const std::string& Scope() const { return scope_; }
+    // The shared memory's name ("/vai-…").
+    const std::string& SharedMemoryName() const { return shmName_; }
     // The file whose lock holds client slot 0 or 1 of this scope.
     std::string SlotFile(int slot) const;
 

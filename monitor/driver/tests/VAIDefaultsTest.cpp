@@ -1,5 +1,7 @@
 // The block a first process finds: the defaults at their offsets, read as
 // bytes, and what a function gives before the interface is open.
+#include <sys/stat.h>
+
 #include <cmath>
 #include <string>
 
@@ -62,6 +64,23 @@ TEST_F(VAIDefaultsTest, BeforeOpeningOnlyTheMonitorsFormatIsAnswered)
     EXPECT_EQ(format, 2);
     EXPECT_EQ(VAIGetFormat(0, &format), kVAINotOpen);
     EXPECT_EQ(VAIGetMeter(), kVAINoMeters);
+}
+
+TEST_F(VAIDefaultsTest, TheLastHolderOfABlockTakesItsNamesAway)
+{
+    ASSERT_EQ(VAIOpen(1), kVAIOk);
+    const std::string shm = "/dev/shm" + Block().SharedMemoryName();
+    const std::string slot = Block().SlotFile(0);
+    struct stat status {};
+    ASSERT_EQ(stat(shm.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600U);
+    ASSERT_EQ(VAIClose(), kVAIOk);
+    // Another settings folder: this process lets the first block go.
+    KyTempFolder other("vai-test-other-");
+    setenv("DODOREZE_HOME", other.Path().c_str(), 1);
+    ASSERT_NE(Bytes(), nullptr);
+    EXPECT_NE(stat(shm.c_str(), &status), 0);
+    EXPECT_NE(stat(slot.c_str(), &status), 0);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <cstring>
 
+#include "VAIExports.h"
 #include "VAIProcess.h"
-#include "monitor/driver/VAIExports.h"
 #include "platform/tests/KyTempFolder.h"
 
 class VAIFixture : public ::testing::Test {
