@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +30,11 @@ public:
         CloseInput();
         RemainingLines(kLineMs);
     }
-    // The result line of one command.
+    // The result line of one command; the callbacks printed meanwhile are
+    // kept for Heard.
     std::string Command(const std::string& command)
     {
-        return WriteLine(command) ? WaitForLineWith("\"kind\":\"result\"", kLineMs) : std::string();
+        return WriteLine(command) ? Next("\"kind\":\"result\"") : std::string();
     }
     bool Status(const std::string& command, int expected)
     {
@@ -43,13 +45,39 @@ public:
             ADD_FAILURE() << command << " -> " << line;
         return matched;
     }
-    // A callback line with this type and argument.
+    // A callback line with this type and argument, printed before or after
+    // the results read so far.
     bool Heard(int type, int argument)
     {
         const std::string wanted =
             "\"kind\":\"callback\",\"type\":" + std::to_string(type) + ",\"argument\":" + std::to_string(argument);
-        return !WaitForLineWith(wanted, kLineMs).empty();
+        for (const std::string& line : callbacks_) {
+            if (line.find(wanted) != std::string::npos)
+                return true;
+        }
+        return !Next(wanted).empty();
     }
+
+private:
+    // The next line holding part, within the peer's time; callback lines on
+    // the way are kept.
+    std::string Next(const std::string& part)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        std::string line;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !ReadLine(line, int(left.count())))
+                return {};
+            if (line.find("\"kind\":\"callback\"") != std::string::npos)
+                callbacks_.push_back(line);
+            if (line.find(part) != std::string::npos)
+                return line;
+        }
+    }
+
+    std::vector<std::string> callbacks_;
 };
 
 class VAIProcessesTest : public ::testing::Test {
