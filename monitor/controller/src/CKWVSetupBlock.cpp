@@ -120,19 +120,22 @@ void SaveDriverState(CVspAPI& vai, KWVIniDocument& file)
         room.speakerSet = 0;
     if (vai.VAIGetFormat(0, &room.format) != kVAIOk)
         room.format = 2;
-    const auto flag = [](int32_t result, uint8_t value) { return result == kVAIOk ? value : uint8_t{0}; };
-    uint8_t value = 0;
-    room.dim = flag(vai.VAIGetDim(0, &value), value);
-    room.cut = flag(vai.VAIGetCut(0, &value), value);
-    room.fixed = flag(vai.VAIGetFixed(&value), value);
-    room.reversePhase = flag(vai.VAIGetReversePh(&value), value);
+    // A flag the driver gives, 0 when it does not.
+    const auto flag = [](auto get) {
+        uint8_t value = 0;
+        return get(&value) == kVAIOk ? value : uint8_t{0};
+    };
+    room.dim = flag([&](uint8_t* v) { return vai.VAIGetDim(0, v); });
+    room.cut = flag([&](uint8_t* v) { return vai.VAIGetCut(0, v); });
+    room.fixed = flag([&](uint8_t* v) { return vai.VAIGetFixed(v); });
+    room.reversePhase = flag([&](uint8_t* v) { return vai.VAIGetReversePh(v); });
     if (vai.VAIGetLevel(0, &room.level) != kVAIOk)
         room.level = 0.0F;
     WriteStruct(file, "ControlRoom", "Data", &room, sizeof room);
     for (int destination = 1; destination < kDestinations; ++destination) {
         MonitorData monitor{};
-        monitor.dim = flag(vai.VAIGetDim(destination, &value), value);
-        monitor.cut = flag(vai.VAIGetCut(destination, &value), value);
+        monitor.dim = flag([&](uint8_t* v) { return vai.VAIGetDim(destination, v); });
+        monitor.cut = flag([&](uint8_t* v) { return vai.VAIGetCut(destination, v); });
         if (vai.VAIGetLevel(destination, &monitor.level) != kVAIOk)
             monitor.level = 0.0F;
         WriteStruct(file, MonitorSection(destination), "Data", &monitor, sizeof monitor);
@@ -161,7 +164,7 @@ void SaveDriverState(CVspAPI& vai, KWVIniDocument& file)
     talkback.level = record.level;
     std::memcpy(talkback.sends, record.sends, sizeof talkback.sends);
     std::memcpy(talkback.modes, record.modes, sizeof talkback.modes);
-    talkback.on = flag(vai.VAIGetTalkback(&value), value);
+    talkback.on = flag([&](uint8_t* v) { return vai.VAIGetTalkback(v); });
     WriteStruct(file, "Talkback", "Data", &talkback, sizeof talkback);
 
     float trims[kSpeakers];
@@ -169,7 +172,7 @@ void SaveDriverState(CVspAPI& vai, KWVIniDocument& file)
     for (int channel = 0; channel < kSpeakers; ++channel) {
         if (vai.VAIGetTrim(channel, &trims[channel]) != kVAIOk)
             trims[channel] = 1.0F;
-        cuts[channel] = flag(vai.VAIGetICut(channel, &value), value);
+        cuts[channel] = flag([&](uint8_t* v) { return vai.VAIGetICut(channel, v); });
     }
     WriteFloatList(file, "Speakers", "Trim", trims, kSpeakers);
     WriteStruct(file, "Speakers", "Cut", cuts, sizeof cuts);

@@ -68,7 +68,10 @@ VAIMixEngine::VAIMixEngine(int32_t bufferSize)
                                                 : bufferSize)
 {
     // Each bus starts on 16 bytes: its length is rounded up to four floats.
-    const size_t stride = (static_cast<size_t>(bufferSize_) * 2 + 3) / 4 * 4;
+    // A cache line more keeps buses of a power-of-two length from landing
+    // on the same cache sets, which a block that touches all 51 would
+    // otherwise thrash.
+    const size_t stride = (static_cast<size_t>(bufferSize_) * 2 + 3) / 4 * 4 + 16;
     static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
     storage_ = std::make_unique<float[]>(stride * (kInputBuses + kOutputBuses));
     for (int bus = 0; bus < kInputBuses; ++bus)

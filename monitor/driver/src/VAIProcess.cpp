@@ -265,6 +265,8 @@ void VAIProcess::Deliver()
 void VAILocked::NotifySlot(int slot, VAIChangeType type, int32_t argument, bool writeArgument)
 {
     const int record = VAINotificationRecordOf(type);
+    if (record < 0 || slot < 0 || slot >= kVAIClientSlots)
+        return;
     VAINotificationEntry& entry = block_->State().notifications[record][slot];
     if (entry.registered == 0)
         return;

@@ -88,8 +88,9 @@ public:
     void Notify(VAIChangeType type, int32_t argument, bool writeArgument = true);
     // Notifies one slot only.
     void NotifySlot(int slot, VAIChangeType type, int32_t argument, bool writeArgument = true);
-    void SignalData() { VAISetEvent(block_->Control().dataChanged); }
-    void SignalRouting() { VAISetEvent(block_->Control().routingChanged); }
+    // The engine only tests these two, never waits on them: no wake.
+    void SignalData() { block_->Control().dataChanged.store(1); }
+    void SignalRouting() { block_->Control().routingChanged.store(1); }
 
 private:
     VAISharedBlock* block_ = nullptr;
