@@ -5,19 +5,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/KyStopSignals.h"
+
 namespace KyDOF::Probe {
-namespace {
-
-sigset_t StopSignals()
-{
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, SIGTERM);
-    sigaddset(&stop, SIGINT);
-    return stop;
-}
-
-}  // namespace
 
 void Line(const char* format, ...)
 {
@@ -31,13 +21,13 @@ void Line(const char* format, ...)
 
 void BlockStopSignals()
 {
-    const sigset_t stop = StopSignals();
+    const sigset_t stop = KyStopSignals();
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 }
 
 int WaitForStopSignal()
 {
-    const sigset_t stop = StopSignals();
+    const sigset_t stop = KyStopSignals();
     int signal = 0;
     sigwait(&stop, &signal);
     return signal;

@@ -13,22 +13,11 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-sigset_t ExitSignals()
-{
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGTERM);
-    sigaddset(&set, SIGINT);
-    return set;
-}
-
-}  // namespace
+#include "platform/KyStopSignals.h"
 
 void CHeadlessMainLoop::BlockExitSignals()
 {
-    const sigset_t set = ExitSignals();
+    const sigset_t set = KyStopSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
 }
 
@@ -36,7 +25,7 @@ CHeadlessMainLoop::CHeadlessMainLoop(std::shared_ptr<KyTickClock> clock)
     : clock_(clock ? std::move(clock) : std::shared_ptr<KyTickClock>(KyTickClock::MakeSteady()))
 {
     BlockExitSignals();
-    const sigset_t set = ExitSignals();
+    const sigset_t set = KyStopSignals();
     wakeFd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     signalFd_ = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
 }
