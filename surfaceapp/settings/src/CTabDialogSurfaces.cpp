@@ -19,19 +19,6 @@
 #include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 #include "surfaceapp/windows/CGetInfoDialog.h"
 
-namespace {
-
-QPushButton* PageButton(const char* text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    // Enter on a focused button reaches the page's filter, not the button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-}  // namespace
-
 CTabDialogSurfaces::CTabDialogSurfaces(CSurfacesCommands& commands, TraySetter tray, QWidget* parent)
     : CTabDialog(parent),
       commands_(commands),

@@ -48,8 +48,7 @@ public:
         "This operation can not be completed because the maximum number of workstations that can be added to the "
         "\"My Workstations\" list is 2.";
 
-    CWorkstationsPresenter(CWorkstationsView& view, CWorkstationsCommands& commands)
-        : view_(view), commands_(commands)
+    CWorkstationsPresenter(CWorkstationsView& view, CWorkstationsCommands& commands) : view_(view), commands_(commands)
     {}
 
     // Both lists filled, the redirect box and the filter set from the
