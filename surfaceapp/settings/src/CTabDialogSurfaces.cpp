@@ -237,10 +237,16 @@ void CTabDialogSurfaces::OnShowInfo()
     const CSurfacesCommands::Units units = presenter_.InfoUnits();
     if (units.empty())
         return;
+    // The units with displays of their own show their versions there while
+    // the dialog is open.
+    for (const std::shared_ptr<SurfaceInfo>& unit : units)
+        unit->ShowUnitInfo(true);
     const std::string label = units.front()->GetLabel();
     CGetInfoDialog dialog(label.empty() ? units.front()->GetName() : label,
                           CSurfacesPresenter::InfoText(*units.front()), this);
     dialog.exec();
+    for (const std::shared_ptr<SurfaceInfo>& unit : units)
+        unit->ShowUnitInfo(false);
 }
 
 void CTabDialogSurfaces::OnUpdateFirmware()
