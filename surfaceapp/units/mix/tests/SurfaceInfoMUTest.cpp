@@ -619,6 +619,13 @@ TEST_F(MixUnitAtTheSimulatorTest, TheUnitsInformationReachesItsFirstDisplayUntil
     flush();
     EXPECT_EQ(shown(), drawn());
     EXPECT_NE(shown(), info) << "the usual content again";
+    // The teardown as the application runs it: its first part on the
+    // worker, under the global application lock.
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        unit_->DestroySurfaceResourcesPart1Worker();
+    }
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
 }
 
 }  // namespace
