@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kWorkstations = 32;
 constexpr int kRounds = 15;
-constexpr int kFillsPerRound = 20;
+constexpr int kFillsPerRound = 40;
 
 class FixedWorkstations : public CWorkstationsCommands {
 public:
@@ -67,23 +67,26 @@ int main(int argc, char** argv)
     page.resize(640, 360);
     page.show();
 
-    std::vector<double> refill, bare, ratios;
-    for (int round = 0; round < kRounds; ++round) {
-        auto start = Bench::Clock::now();
-        for (int i = 0; i < kFillsPerRound; ++i) {
+    Bench::Rounds rounds;
+    const bool filled = Bench::AlternateRounds(
+        kRounds, kFillsPerRound,
+        [&](int) {
             page.Presenter().FillAllList();
             page.Presenter().FillMyList();
-        }
-        refill.push_back(Bench::Microseconds(Bench::Clock::now() - start) / kFillsPerRound / 1000.0);
-        start = Bench::Clock::now();
-        for (int i = 0; i < kFillsPerRound; ++i) {
+            return page.AllList()->topLevelItemCount() == kWorkstations &&
+                   page.MyList()->topLevelItemCount() == kWorkstations;
+        },
+        [&](int) {
             BareFill(*page.AllList(), names, false);
             BareFill(*page.MyList(), names, true);
-        }
-        bare.push_back(Bench::Microseconds(Bench::Clock::now() - start) / kFillsPerRound / 1000.0);
-        ratios.push_back(refill.back() / bare.back());
+            return true;
+        },
+        rounds);
+    if (!filled) {
+        std::fprintf(stderr, "the page's lists were not filled\n");
+        return 1;
     }
-    std::printf("workstations refill %d: %.3f ms\n", kWorkstations, Bench::Median(refill));
-    std::printf("workstations refill / bare fill: %.2f\n", Bench::Median(ratios));
+    std::printf("workstations refill %d: %.3f ms\n", kWorkstations, Bench::Median(rounds.aMedians) / 1000.0);
+    std::printf("workstations refill / bare fill: %.2f\n", Bench::Median(rounds.ratios));
     return 0;
 }
