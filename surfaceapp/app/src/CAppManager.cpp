@@ -304,6 +304,7 @@ void CAppManager::BindLocalWorkstation(CProgBarUpdater* progress)
         if (status == 0) {
             QLS::Log(QLS::kTags<QLS::kInfo, kWorkstationCategory>,
                      "Successfully added local workstation to \"my workstation\" list (bind succeeded) ...");
+            ListLocalWorkstationAsMine(hostId);
             return;
         }
         // Found, but the bind failed: no further attempts.

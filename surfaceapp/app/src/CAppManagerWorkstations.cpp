@@ -1,6 +1,11 @@
 // The application manager's entry points for the user's workstations.
+#include "CWorkstationContext.h"
+#include "InputRouting.h"
+#include "dof_comm/KyNodeService.h"
 #include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CWorkstationList.h"
+#include "surfaceapp/inputfilter/CInputFilter.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 
 namespace {
 
@@ -38,4 +43,40 @@ uint32_t CAppManager::AttachWorkstation(RazevWSInfo& workstation)
 std::string CAppManager::GetBoundInstanceID()
 {
     return ServiceOrNone(networkService_).GetBoundInstanceID();
+}
+
+int32_t CAppManager::BindBackLocalWorkstation()
+{
+    const std::string hostId = KyDOF::KyHostId();
+    for (const std::shared_ptr<RazevWSInfo>& record : myWorkstations_.CopyRecords()) {
+        if (record->hostId != hostId)
+            continue;
+        // Bound already: a second bind would be refused.
+        if (!record->instanceId.empty() && record->instanceId == GetBoundInstanceID())
+            return 0;
+        return int32_t(AttachWorkstation(*record));
+    }
+    return ServiceOrNone(networkService_).BindLocalWorkstation(hostId);
+}
+
+bool CAppManager::IsKeyContextConnected(const RazevWSInfo& workstation)
+{
+    KyScopedLock global(KyGlobalAppLock());
+    return CWorkstationContext::FindContext(workstation.hostId).IsContextConnected();
+}
+
+bool CAppManager::EnableRemoteInjection(bool enable)
+{
+    KyScopedLock global(KyGlobalAppLock());
+    InputFilter::CInputFilter* filter = PublishedInputFilter();
+    return filter != nullptr && filter->EnableRemoteInjection(enable);
+}
+
+void CAppManager::ListLocalWorkstationAsMine(const std::string& hostId)
+{
+    allWorkstations_.UpdateListWithAllAvailable();
+    for (const std::shared_ptr<RazevWSInfo>& record : allWorkstations_.CopyRecords()) {
+        if (record->hostId == hostId)
+            myWorkstations_.AddIfAbsent(record);
+    }
 }

@@ -161,6 +161,7 @@ public:
         else
             QLS::Log(QLS::kTags<QLS::kError>, "KyDNSService error getting RazevBackendAPIVersion \n");
         info->hostName = ShortHostName(record.hostTarget);
+        info->instanceId = record.instanceName;
         info->present = true;
         for (const auto& item : items_) {
             if (item->hostId == info->hostId) {
@@ -229,6 +230,32 @@ bool WSList::UpdateListWithAllAvailable()
     std::stable_sort(items_.begin(), items_.end(),
                      [](const auto& a, const auto& b) { return a->hostName < b->hostName; });
     return removed;
+}
+
+std::vector<std::shared_ptr<RazevWSInfo>> WSList::CopyRecords() const
+{
+    std::vector<std::shared_ptr<RazevWSInfo>> records;
+    CopyUnderLock(records);
+    return records;
+}
+
+bool WSList::ContainsInstance(const RazevWSInfo& record) const
+{
+    KyScopedLock held(Locked());
+    return std::any_of(items_.begin(), items_.end(), [&](const auto& item) { return item->SameInstance(record); });
+}
+
+void WSList::AddIfAbsent(const std::shared_ptr<RazevWSInfo>& record)
+{
+    Add(record);
+}
+
+void WSList::RemoveInstance(const RazevWSInfo& record)
+{
+    // A copy: record may be one of the items.
+    const std::string instanceId = record.instanceId;
+    KyScopedLock held(Locked());
+    std::erase_if(items_, [&](const auto& item) { return item->instanceId == instanceId; });
 }
 
 bool findWorkstationInstanceID(const std::string& hostId, std::string& instanceName)

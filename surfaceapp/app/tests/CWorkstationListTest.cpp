@@ -257,6 +257,7 @@ TEST_F(WorkstationListTest, TheAvailableListShowsTheWorkstationUntilItGoes)
     const std::shared_ptr<RazevWSInfo> sim = ours();
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->backendVersion, "2.6");
+    EXPECT_EQ(sim->instanceId, simInstance_);
     EXPECT_EQ(sim->hostName.find(".local."), std::string::npos) << sim->hostName;
     EXPECT_FALSE(sim->hostName.empty());
     EXPECT_TRUE(sim->present);

@@ -10,12 +10,14 @@
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
+#include "surfaceapp/settings/CTabDialogWorkstations.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
 CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options,
                                CRemoteInjectionIndicator* indicator)
     : commands_(manager, loop),
       surfaces_([&manager] { return manager.Units(); }, [&manager] { return manager.GetFirmwareUpdateManager(); }),
+      workstations_(manager),
       indicator_(indicator)
 {
     options.tabFactory = [this](int32_t index, QWidget* parent) { return MakePage(index, parent); };
@@ -96,6 +98,8 @@ void CDeravuDesktop::NoteShown(bool shown)
 
 QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
 {
+    if (index == DeravuMenus::kWorkstationsPage)
+        return new CTabDialogWorkstations(workstations_, parent);
     if (index != DeravuMenus::kSurfacesPage)
         return nullptr;
     auto tray = [this](int32_t iconId) {

@@ -12,6 +12,7 @@
 
 #include "CDeravuSurfaceCommands.h"
 #include "CDeravuWindowCommands.h"
+#include "CDeravuWorkstationCommands.h"
 #include "surfaceapp/windows/CDeravuDlg.h"
 #include "surfaceapp/windows/CRemoteInjectionIndicatorWindow.h"
 
@@ -52,6 +53,7 @@ private:
     // The settings pages' requests, before the window whose pages use them.
     CDeravuWindowCommands commands_;
     CDeravuSurfaceCommands surfaces_;
+    CDeravuWorkstationCommands workstations_;
     std::unique_ptr<CDeravuDlg> window_;
     CRemoteInjectionIndicator* indicator_ = nullptr;
     std::unique_ptr<CRemoteInjectionIndicatorWindow> indicatorWindow_;

@@ -7,12 +7,14 @@
 // the drawn splash shows until the start-up is complete; and with the
 // simulated application P focused and a control unit, the splash shows
 // while Deravu starts and "About Deravu" shows it in about mode, which a
-// click hides.
+// click hides; a unit dragged with the pointer from "All Surfaces" onto "My
+// Surfaces" is taken, and taken again after a SIGKILL and a new start.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <QImage>
+#include <QPoint>
 
 #include <algorithm>
 #include <chrono>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +159,21 @@ public:
         XTestFakeMotionEvent(display_, DefaultScreen(display_), atX, atY, CurrentTime);
         XTestFakeButtonEvent(display_, Button1, True, CurrentTime);
         XTestFakeButtonEvent(display_, Button1, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // The pointer at (x, y) of the window with the first button pressed or
+    // not, or only moved there.
+    enum class Button { kPress, kRelease, kNone };
+    void PointerAt(Window window, int x, int y, Button button) const
+    {
+        int atX = 0;
+        int atY = 0;
+        Window child = 0;
+        XTranslateCoordinates(display_, window, DefaultRootWindow(display_), x, y, &atX, &atY, &child);
+        XTestFakeMotionEvent(display_, DefaultScreen(display_), atX, atY, CurrentTime);
+        if (button != Button::kNone)
+            XTestFakeButtonEvent(display_, Button1, button == Button::kPress ? True : False, CurrentTime);
         XSync(display_, False);
     }
 
@@ -421,6 +439,135 @@ TEST_F(DeravuSplashOnDisplayTest, WithPAndAControlUnitTheSplashShowsAtTheStartAn
     const Window left = WaitFor([&] { return display_.FindWindow(deravu_->Pid(), "Deravu", isAbout); },
                                 [](Window found) { return found == 0; }, kLineSeconds);
     EXPECT_EQ(left, 0u) << "the click did not hide the about window";
+}
+
+// The colour grader's type icon of the Surfaces page's lists.
+constexpr QRgb kColourIcon = 0xFFAA3C96u;
+
+// The middle of the pixels of that colour in the columns from x0 to x1 of
+// the picture; (-1, -1) when there are none or they lie in two rows.
+QPoint IconIn(const QImage& picture, int x0, int x1)
+{
+    int count = 0;
+    long sumX = 0;
+    long sumY = 0;
+    int top = picture.height();
+    int bottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = std::max(0, x0); x < std::min(picture.width(), x1); ++x) {
+            if (picture.pixel(x, y) != kColourIcon)
+                continue;
+            ++count;
+            sumX += x;
+            sumY += y;
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+    }
+    if (count == 0 || bottom - top > 20)
+        return {-1, -1};
+    return {int(sumX / count), int(sumY / count)};
+}
+
+// The middle of the widest run of white pixels in row y right of x0: the
+// empty "My Surfaces" list beside the row dragged.
+QPoint WhiteRightOf(const QImage& picture, int x0, int y)
+{
+    int bestStart = -1;
+    int bestLength = 0;
+    for (int x = x0, start = -1; x <= picture.width(); ++x) {
+        const bool white = x < picture.width() && (picture.pixel(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+        if (white && start < 0)
+            start = x;
+        if (!white && start >= 0) {
+            if (x - start > bestLength) {
+                bestLength = x - start;
+                bestStart = start;
+            }
+            start = -1;
+        }
+    }
+    return bestLength < 40 ? QPoint(-1, -1) : QPoint(bestStart + bestLength / 2, y);
+}
+
+// A colour grader unit of this test's address, found but not taken: the
+// user drags it from "All Surfaces" onto "My Surfaces" with the pointer.
+// Deravu links it and writes its place into "Deravu.cfg" at once, so that
+// after a SIGKILL the next start takes it again.
+TEST(DeravuDesktopProcessTest, AUnitDraggedOntoMySurfacesIsTakenAndStaysTakenAfterAKill)
+{
+    OnDisplay on("deravu-drag");
+    ASSERT_TRUE(on.Ready());
+    const DisplayConnection& display = on.Display();
+    const ProcessUnitMac unitMac(0x02);
+    const std::string name = "Drag" + std::to_string(getpid());
+    const std::filesystem::path settings = on.Home() / "Deravu.cfg";
+    std::ofstream(settings) << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen></Deravu>";
+    LinePeer unit({"--type", "3", "--name", name, "--mac", unitMac.digits}, {}, RAZEVUNITSIM_PATH);
+    ASSERT_FALSE(unit.Line("\"kind\":\"listening\"").empty());
+    DeravuProcess* deravu = &on.Start({});
+    ASSERT_TRUE(deravu->WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_TRUE(deravu->WaitForLine(kShown, kLineSeconds));
+    const Window window = WaitFor([&] { return display.FindWindow(deravu->Pid(), "Deravu"); },
+                                  [](Window found) { return found != 0; }, kLineSeconds);
+    ASSERT_NE(window, 0u);
+
+    // The Surfaces page shows the unit's row in "All Surfaces", the left
+    // half, once DNS-SD found it: the one colour grader icon there (another
+    // test's unit of that type would make two, and the wait goes on).
+    QImage picture =
+        WaitFor([&] { return display.Grab(window); },
+                [](const QImage& grabbed) { return IconIn(grabbed, 0, grabbed.width() / 2).x() >= 0; }, kLineSeconds);
+    const QPoint from = IconIn(picture, 0, picture.width() / 2);
+    ASSERT_GE(from.x(), 0) << "no single colour grader row in All Surfaces";
+    const QPoint to = WhiteRightOf(picture, picture.width() / 2, from.y());
+    ASSERT_GE(to.x(), 0) << "no empty My Surfaces list beside the row";
+    // The press selects the row (drawn highlighted) before the pointer
+    // moves on: the move that begins the drag comes from a selected row.
+    display.PointerAt(window, from.x(), from.y(), DisplayConnection::Button::kPress);
+    const QRgb unselected = picture.pixel(from.x() + 120, from.y());
+    const QImage pressed = WaitFor(
+        [&] { return display.Grab(window); },
+        [&](const QImage& grabbed) { return grabbed.pixel(from.x() + 120, from.y()) != unselected; }, kLineSeconds);
+    ASSERT_NE(pressed.pixel(from.x() + 120, from.y()), unselected) << "the press did not select the row";
+    constexpr int kSteps = 24;
+    for (int step = 1; step <= kSteps; ++step)
+        display.PointerAt(window, from.x() + (to.x() - from.x()) * step / kSteps,
+                          from.y() + (to.y() - from.y()) * step / kSteps, DisplayConnection::Button::kNone);
+    display.PointerAt(window, to.x(), to.y(), DisplayConnection::Button::kRelease);
+
+    const std::string linked = "My Surfaces: \"" + name + "\" MAC:" + unitMac.text + " linked";
+    ASSERT_TRUE(deravu->WaitForLine(linked, kLineSeconds)) << "the drag did not take the unit";
+    EXPECT_FALSE(unit.SeenOrLine("\"state\":\"open\"").empty()) << "the unit saw its link";
+    const std::string orderKey = "MAC_003A" + unitMac.text;
+    const auto stored = [&] {
+        std::ifstream in(settings);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    EXPECT_TRUE(
+        WaitFor(
+            stored, [&](const std::string& text) { return text.find(orderKey) != std::string::npos; }, kLineSeconds)
+            .find(orderKey) != std::string::npos)
+        << "\"ORDR\" does not list the unit";
+    picture =
+        WaitFor([&] { return display.Grab(window); },
+                [](const QImage& grabbed) { return IconIn(grabbed, grabbed.width() / 2, grabbed.width()).x() >= 0; },
+                kLineSeconds);
+    EXPECT_GE(IconIn(picture, picture.width() / 2, picture.width()).x(), 0) << "the row is not in My Surfaces";
+    const std::filesystem::path screenshot = std::filesystem::path(SCREENSHOT_FOLDER) / "SurfacesDragged.png";
+    EXPECT_TRUE(picture.save(QString::fromStdString(screenshot.string()), "PNG")) << screenshot;
+
+    // Killed, nothing saved on the way out: the next start takes the unit
+    // from what the drag wrote.
+    ASSERT_EQ(kill(deravu->Pid(), SIGKILL), 0);
+    deravu->WaitForExit(60);
+    deravu = &on.Start({});
+    ASSERT_TRUE(deravu->WaitForLine("100% Startup Complete", kStartSeconds));
+    EXPECT_TRUE(deravu->WaitForLine(linked, kLineSeconds)) << "the order was not kept";
+    ASSERT_EQ(kill(deravu->Pid(), SIGTERM), 0);
+    EXPECT_EQ(deravu->WaitForExit(60), 0);
 }
 
 }  // namespace

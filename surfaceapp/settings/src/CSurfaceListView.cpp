@@ -1,12 +1,9 @@
 #include "CSurfaceListView.h"
 
 #include <QCoreApplication>
-#include <QDrag>
-#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -68,7 +65,7 @@ private:
 
 }  // namespace
 
-CSurfaceListView::CSurfaceListView(Role role, QWidget* parent) : QTreeWidget(parent), role_(role)
+CSurfaceListView::CSurfaceListView(Role role, QWidget* parent) : CPartnerDragList(kDragType, parent), role_(role)
 {
     for (int32_t image = 0; image < 4; ++image)
         icons_[size_t(image)] = TypeIcon(image);
@@ -76,10 +73,6 @@ CSurfaceListView::CSurfaceListView(Role role, QWidget* parent) : QTreeWidget(par
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    setDropIndicatorShown(false);
-    setDragDropMode(QAbstractItemView::DragDrop);
     setIconSize(QSize(32, 18));
     if (role_ == kAllUnits) {
         setHeaderLabels({"Type", "Name", "Claimed By"});
@@ -173,54 +166,4 @@ bool CSurfaceListView::edit(const QModelIndex& index, EditTrigger trigger, QEven
     if (role_ != kMyUnits || index.column() != kNameColumn)
         return false;
     return QTreeWidget::edit(index, trigger, event);
-}
-
-void CSurfaceListView::startDrag(Qt::DropActions)
-{
-    if (selectedItems().isEmpty())
-        return;
-    dragging_ = true;
-    auto* drag = new QDrag(this);
-    auto* data = new QMimeData;
-    data->setData(kDragType, QByteArray());
-    drag->setMimeData(data);
-    if (QTreeWidgetItem* first = selectedItems().first())
-        drag->setPixmap(first->icon(0).pixmap(32, 18));
-    const Qt::DropAction done = drag->exec(Qt::MoveAction);
-    dragging_ = false;
-    if (done == Qt::MoveAction)
-        Q_EMIT MovedToPartner();
-}
-
-bool CSurfaceListView::FromPartner(const QDropEvent* event) const
-{
-    return partner_ != nullptr && event->source() == partner_ && partner_->IsDragSource() &&
-           event->mimeData() != nullptr && event->mimeData()->hasFormat(kDragType);
-}
-
-void CSurfaceListView::Answer(QDropEvent* event) const
-{
-    if (!FromPartner(event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-}
-
-void CSurfaceListView::dragEnterEvent(QDragEnterEvent* event)
-{
-    Answer(event);
-}
-
-void CSurfaceListView::dragMoveEvent(QDragMoveEvent* event)
-{
-    Answer(event);
-}
-
-// The drop only answers: the source list makes the change when its drag
-// ends with the move.
-void CSurfaceListView::dropEvent(QDropEvent* event)
-{
-    Answer(event);
 }

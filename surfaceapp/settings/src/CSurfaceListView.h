@@ -5,14 +5,14 @@
 #pragma once
 
 #include <QIcon>
-#include <QTreeWidget>
 #include <array>
 #include <memory>
 #include <vector>
 
+#include "CPartnerDragList.h"
 #include "surfaceapp/settings/presenters/CSurfacesPresenter.h"
 
-class CSurfaceListView : public QTreeWidget {
+class CSurfaceListView : public CPartnerDragList {
     Q_OBJECT
 public:
     enum Role { kAllUnits = 0, kMyUnits = 1 };
@@ -23,9 +23,7 @@ public:
     CSurfaceListView(Role role, QWidget* parent = nullptr);
     ~CSurfaceListView() override;
 
-    void SetPartner(CSurfaceListView* partner) { partner_ = partner; }
     Role ListRole() const { return role_; }
-    bool IsDragSource() const { return dragging_; }
 
     void ShowRows(const std::vector<SurfaceRow>& rows);
     // The units of the selected rows, in row order.
@@ -39,27 +37,15 @@ public:
     std::shared_ptr<SurfaceInfo> UnitOf(const QTreeWidgetItem* item) const;
 
 Q_SIGNALS:
-    // A drag from this list ended with a move onto the partner.
-    void MovedToPartner();
     void RenameBegun();
     // The in-place editor ended: the new text when it was committed.
     void RenameEnded(QTreeWidgetItem* item, const QString& text, bool committed, bool modified);
 
 protected:
-    void startDrag(Qt::DropActions supported) override;
-    void dragEnterEvent(QDragEnterEvent* event) override;
-    void dragMoveEvent(QDragMoveEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
-    bool FromPartner(const QDropEvent* event) const;
-    // A move from the partner list, else nothing.
-    void Answer(QDropEvent* event) const;
-
     const Role role_;
-    CSurfaceListView* partner_ = nullptr;
-    bool dragging_ = false;
     // The type icons, drawn once: control, mix, colour, transport.
     std::array<QIcon, 4> icons_;
     // The rows' units, by row.

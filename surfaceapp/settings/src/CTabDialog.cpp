@@ -1,6 +1,7 @@
 #include "surfaceapp/settings/CTabDialog.h"
 
 #include <QKeyEvent>
+#include <QPushButton>
 
 #include "surfaceapp/settings/presenters/CNodeEventLink.h"
 
@@ -41,3 +42,11 @@ void CTabDialog::hideEvent(QHideEvent* event)
 }
 
 void CTabDialog::OnNodeEvent(int32_t, int32_t, int32_t, int32_t) {}
+
+QPushButton* CTabDialog::PageButton(const char* text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}

@@ -19,19 +19,6 @@
 #include "surfaceapp/windows/CFirmwareUpdateDialog.h"
 #include "surfaceapp/windows/CGetInfoDialog.h"
 
-namespace {
-
-QPushButton* PageButton(const char* text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    // Enter on a focused button reaches the page's filter, not the button.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
-}  // namespace
-
 CTabDialogSurfaces::CTabDialogSurfaces(CSurfacesCommands& commands, TraySetter tray, QWidget* parent)
     : CTabDialog(parent),
       commands_(commands),
@@ -250,10 +237,16 @@ void CTabDialogSurfaces::OnShowInfo()
     const CSurfacesCommands::Units units = presenter_.InfoUnits();
     if (units.empty())
         return;
+    // The units with displays of their own show their versions there while
+    // the dialog is open.
+    for (const std::shared_ptr<SurfaceInfo>& unit : units)
+        unit->ShowUnitInfo(true);
     const std::string label = units.front()->GetLabel();
     CGetInfoDialog dialog(label.empty() ? units.front()->GetName() : label,
                           CSurfacesPresenter::InfoText(*units.front()), this);
     dialog.exec();
+    for (const std::shared_ptr<SurfaceInfo>& unit : units)
+        unit->ShowUnitInfo(false);
 }
 
 void CTabDialogSurfaces::OnUpdateFirmware()

@@ -222,6 +222,29 @@ TEST_F(TabDialogSurfacesTest, DetailsOfAUnitWithoutFirmwareShowOnlyItsIdentifier
     EXPECT_EQ(text, "ID:  MAC:00-1A-2B-3C-4D-21");
 }
 
+TEST_F(TabDialogSurfacesTest, ShowInfoPutsTheInformationOnTheUnitsDisplaysWhileTheDialogIsOpen)
+{
+    auto page = MakePage();
+    QTreeWidget* all = page->AllList();
+    QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      all->visualItemRect(all->topLevelItem(0)).center());
+    std::vector<bool> whileOpen;
+    bool dialogSeen = false;
+    QTimer::singleShot(0, [&] {
+        ProcessEventsUntil([] { return dynamic_cast<CGetInfoDialog*>(QApplication::activeModalWidget()) != nullptr; });
+        if (auto* info = dynamic_cast<CGetInfoDialog*>(QApplication::activeModalWidget())) {
+            dialogSeen = true;
+            whileOpen = free_->infoShown;
+            info->accept();
+        }
+    });
+    QTest::mouseClick(page->InfoButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialogSeen);
+    EXPECT_EQ(whileOpen, std::vector<bool>{true});
+    EXPECT_EQ(free_->infoShown, (std::vector<bool>{true, false})) << "back to their usual content once closed";
+    EXPECT_TRUE(claimed_->infoShown.empty()) << "only the selected unit";
+}
+
 TEST_F(TabDialogSurfacesTest, UpdateFirmwareOpensOnTheSelectedUnitsInUse)
 {
     lists_.inUse = {free_, MakeTestUnit("ZI Ziv Sim (Other)", 0x24, 2)};

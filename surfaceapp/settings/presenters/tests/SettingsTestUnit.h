@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "surfaceapp/hardware/SurfaceInfo.h"
 #include "surfaceapp/hardware/UnitInfoRecord.h"
@@ -23,6 +24,13 @@ public:
     }
     std::string GetModelName() const override { return "ZI Ziv"; }
     bool IsWheelIndex(int) const override { return false; }
+    // Each request to show (or hide) the information on the unit's displays.
+    bool ShowUnitInfo(bool show) override
+    {
+        infoShown.push_back(show);
+        return true;
+    }
+    std::vector<bool> infoShown;
 
     // The reply of a unit with these versions (firmware word big-endian in
     // bytes 12 to 15, the protocol's major and minor in bytes 22 and 23).

@@ -315,6 +315,15 @@ std::shared_ptr<CFaderUnitOLedMgr> SurfaceInfoMU::GetDisplayManager() const
     return displayManager_;
 }
 
+bool SurfaceInfoMU::ShowUnitInfo(bool show)
+{
+    const std::shared_ptr<CFaderUnitOLedMgr> manager = GetDisplayManager();
+    if (!manager)
+        return false;
+    manager->ShowUnitInfo(show, this);
+    return true;
+}
+
 bool SurfaceInfoMU::HasScreenWindow() const
 {
     return GetDisplayManager() != nullptr;

@@ -8,10 +8,12 @@
 
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnobCell.h"
+#include "surfaceapp/draw/tests/GuiTestApp.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/mix/src/CFaderUnitOLedMgr.h"
+#include "surfaceapp/unitsim/SimPictureImage.h"
 
 #include <gtest/gtest.h>
 
@@ -556,6 +558,74 @@ TEST_F(MixUnitAtTheSimulatorTest, DisplayManagerLivesFromTheScreenResourcesToThe
     // Without a window these do nothing.
     mix_->SetFirstStripNumber(8);
     EXPECT_EQ(manager->GetFirstChannelNumber(), 16);
+}
+
+// Through the unit record, as the settings window asks it: the unit's
+// first display (section 0) receives the information page the manager drew
+// there, and hiding it brings the usual content back.
+TEST_F(MixUnitAtTheSimulatorTest, TheUnitsInformationReachesItsFirstDisplayUntilItIsHidden)
+{
+    EnsureGuiApplication();
+    ASSERT_TRUE(sim_.SetInfoField("firmware", 0x01020304));
+    SurfaceInfo& unit = *unit_;
+    EXPECT_FALSE(unit.ShowUnitInfo(true)) << "no displays before the screen resources";
+    Connect();
+    ASSERT_EQ(mix_->AllocGUIResources(), kSurfaceConnected);
+    const std::shared_ptr<CFaderUnitOLedMgr> manager = mix_->GetDisplayManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() >= 1; }));
+    const auto flush = [&] {
+        for (int i = 0; i < CQDWindow::kTicksPerFlush; ++i)
+            manager->Draw(CQDWindow::kDrawTick);
+        Settle();
+    };
+    // What display 1 shows of the manager's picture, lit where not black.
+    const auto drawn = [&] {
+        const tDrawPoint origin = CFaderUnitOLedMgr::DisplayOrigin(1);
+        const QImage part =
+            manager->GetPicture().copy(origin.x, origin.y, 128, 64).convertToFormat(QImage::Format_RGB32);
+        std::vector<bool> lit;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 128; ++x)
+                lit.push_back((part.pixel(x, y) & 0xFFFFFF) != 0);
+        return lit;
+    };
+    const auto shown = [&] {
+        UnitSim::SimPicture picture;
+        std::vector<bool> lit;
+        if (sim_.GetPicture("oled-0-6", picture))
+            for (const uint16_t pixel : picture.pixels)
+                lit.push_back(pixel == 0xFFFF);
+        return lit;
+    };
+    flush();
+    const std::vector<bool> usual = shown();
+
+    ASSERT_TRUE(unit.ShowUnitInfo(true));
+    EXPECT_TRUE(manager->IsShowingUnitInfo());
+    EXPECT_NE(manager->GetView(0)->GetUnitInfoText().find("Firmware:  1.2.3"), std::string::npos)
+        << manager->GetView(0)->GetUnitInfoText();
+    flush();
+    const std::vector<bool> info = shown();
+    ASSERT_EQ(info.size(), size_t(128 * 64)) << "display 1 received a picture";
+    EXPECT_EQ(info, drawn()) << "the unit shows what the manager drew";
+    EXPECT_NE(info, usual);
+    UnitSim::SimPicture picture;
+    ASSERT_TRUE(sim_.GetPicture("oled-0-6", picture));
+    EXPECT_TRUE(UnitSim::ToImage(picture).save("MixUnitInfoDisplay.png")) << "for a person to look at";
+
+    ASSERT_TRUE(unit.ShowUnitInfo(false));
+    EXPECT_FALSE(manager->IsShowingUnitInfo());
+    flush();
+    EXPECT_EQ(shown(), drawn());
+    EXPECT_NE(shown(), info) << "the usual content again";
+    // The teardown as the application runs it: its first part on the
+    // worker, under the global application lock.
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        unit_->DestroySurfaceResourcesPart1Worker();
+    }
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
 }
 
 }  // namespace

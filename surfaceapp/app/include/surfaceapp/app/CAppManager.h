@@ -17,6 +17,7 @@
 #include "surfaceapp/app/CAppComponents.h"
 #include "surfaceapp/app/CSurfaceThreads.h"
 #include "surfaceapp/app/CSurfaceUnits.h"
+#include "surfaceapp/app/CWorkstationList.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CKyNodeManager.h"
@@ -90,6 +91,21 @@ public:
     uint32_t AttachWorkstation(RazevWSInfo& workstation);
     // The instance id of the bound workstation; empty while none is bound.
     std::string GetBoundInstanceID();
+    // The workstations DNS-SD offers and "My Workstations", as the settings
+    // window shows them; the start-up lists this computer's own among mine
+    // once it is bound.
+    WSList& AllWorkstations() { return allWorkstations_; }
+    WSList& MyWorkstations() { return myWorkstations_; }
+    // Keyboard and mouse given back to this computer's own workstation: 0
+    // when it is bound already, else the bind's status (the network
+    // service's; kLocalWorkstationNotFound when it is not found). Listed
+    // among mine, it stays listed when the bind fails.
+    int32_t BindBackLocalWorkstation();
+    // Whether the workstation's key context is registered and connected.
+    bool IsKeyContextConnected(const RazevWSInfo& workstation);
+    // Remote injection allowed or forbidden on the running input filter;
+    // false without one or when the filter did not take the wish.
+    bool EnableRemoteInjection(bool enable);
     void ShowNetworkFailureAlert();
     void KillOtherApplications();
 
@@ -127,6 +143,9 @@ protected:
 private:
     void Progress(CProgBarUpdater* progress, const char* text, double percent);
     void EnsureWorkerQueue();
+    // The all-workstations list read again and this computer's record put
+    // among mine.
+    void ListLocalWorkstationAsMine(const std::string& hostId);
 
     const CAppComponents components_;
     KyWorkQueue mainQueue_;
@@ -135,6 +154,8 @@ private:
     std::atomic<bool> stopping_{false};
     CAlerter* alerter_ = nullptr;
     std::unique_ptr<CNetworkService> networkService_;
+    WSList allWorkstations_;
+    WSList myWorkstations_;
     std::unique_ptr<CConfigDocument> configDocument_;
     // Made by a successful start-up, deleted by the stop under the global
     // application lock.

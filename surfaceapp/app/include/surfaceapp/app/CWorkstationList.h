@@ -60,6 +60,7 @@ struct RazevWSInfo {
     std::string hostName;        // of its DNS-SD record, without ".local." and after
     std::string hostId;          // its "Host_ID": the key of the lists
     std::string backendVersion;  // its "Razev_BE_Ver"
+    std::string instanceId;      // its DNS-SD instance, "RAZEV_Workstation <name>"
     bool present = false;        // seen by the current update
     bool reachable = true;       // as the last connection probe found it
 
@@ -67,6 +68,7 @@ struct RazevWSInfo {
     std::string GetDisplayName() const { return GetName(); }
     // Whether this is the workstation the surface is bound to now.
     bool IsLocalHost() const;
+    bool SameInstance(const RazevWSInfo& other) const { return instanceId == other.instanceId; }
 };
 
 inline std::string ListKey(const RazevWSInfo& workstation)
@@ -82,6 +84,14 @@ public:
     // appended, one that stays keeps its record, one no longer found goes;
     // then sorted by host name. True when a workstation went.
     bool UpdateListWithAllAvailable();
+
+    // Each under the list's lock: the records in list order; whether one
+    // has record's instance id; record appended unless that very object is
+    // listed; every record of record's instance id removed.
+    std::vector<std::shared_ptr<RazevWSInfo>> CopyRecords() const;
+    bool ContainsInstance(const RazevWSInfo& record) const;
+    void AddIfAbsent(const std::shared_ptr<RazevWSInfo>& record);
+    void RemoveInstance(const RazevWSInfo& record);
 };
 
 // The DNS-SD instance name of the workstation service that advertises hostId:

@@ -183,6 +183,9 @@ public:
     // computer's screen; false when the unit has no such window (no model
     // has one yet).
     virtual bool ShowRenderWindow(bool show) { return (void)show, false; }
+    // The unit's own displays show its name and versions (or their usual
+    // content again); false when the unit has no displays to show them on.
+    virtual bool ShowUnitInfo(bool show) { return (void)show, false; }
 
 protected:
     // The null unit.

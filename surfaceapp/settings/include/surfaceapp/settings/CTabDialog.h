@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QPushButton;
+
 class CTabDialog : public QWidget {
     Q_OBJECT
 public:
@@ -25,6 +27,9 @@ public:
     bool HasNodeConnection() const { return nodeConnection_ != nullptr; }
 
 protected:
+    // A button of a page: never a default button, so that Enter on it
+    // reaches the page's filter.
+    static QPushButton* PageButton(const char* text, QWidget* parent);
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Shown: connects the node events (for a page that listens to them),
     // then refreshes the whole page; hidden: drops the connection.

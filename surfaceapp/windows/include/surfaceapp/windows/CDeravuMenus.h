@@ -46,6 +46,7 @@ inline constexpr std::array<const char*, kPageCount> kTabTitles{"Surfaces", "Wor
                                                                 "Assign",   "Layouts",      "Softkeys"};
 // The pages the application selects from outside.
 inline constexpr int32_t kSurfacesPage = 0;
+inline constexpr int32_t kWorkstationsPage = 1;
 inline constexpr int32_t kGeneralPage = 2;
 inline constexpr int32_t kAssignPage = 4;
 inline constexpr int32_t kSoftKeysPage = 6;

@@ -66,6 +66,8 @@ public:
     // The unit's display manager; empty while it has no screen resources.
     std::shared_ptr<CFaderUnitOLedMgr> GetDisplayManager() const;
     std::shared_ptr<CFaderUnitOLedMgr> GetScreenWindow() const { return GetDisplayManager(); }
+    // On the display manager's first view; false while there is none.
+    bool ShowUnitInfo(bool show) override;
     // The unit's number among the mix units in use; -1 before its first build.
     int32_t GetUnitIndex() const { return unitIndex_; }
     std::shared_ptr<CQV2SurfaceSection> GetSwitchSection() const { return switchSection_; }
