@@ -114,9 +114,20 @@ private:
     // The node's active, configuration and selection state on every view.
     void UpdateState();
     void RefreshAll();
+    // The batched meter levels of the strips the views show
+    // (CBatchMeterLevels), those changed since the last read set on the
+    // views' meters. The flush reads them: they show at the next.
+    void TakeBatchedLevels();
     std::shared_ptr<CQV2NodeInfo> Info();
 
     const std::weak_ptr<DeravuHWConnection> connection_;
+    // The strip and serial of the batched levels each view took last; on
+    // the main thread only.
+    struct TakenLevels {
+        int32_t strip = -2;
+        uint64_t serial = 0;
+    };
+    std::array<TakenLevels, CFaderUnitStripPage::kCount> takenLevels_{};
     // The views' parent, the window's root; then the views, made once by
     // the first creation (before the node events are connected) and kept.
     CQDView root_;
