@@ -23,12 +23,13 @@ void CBatchMeterLevels::Publish(int32_t strip, const CBatchMeterLegs& legs)
 {
     if (strip < 0 || strip >= kMaxStrips)
         return;
-    KyScopedLock held(lock_);
+    CBatchMeterLegs held = legs;
+    held.count = std::min(legs.count, CBatchMeterLegs::kMaxLegs);
+    KyScopedLock locked(lock_);
     Kept& kept = strips_[strip];
-    if (kept.serial != 0 && kept.legs == legs)
+    if (kept.serial != 0 && kept.legs == held)
         return;
-    kept.legs = legs;
-    kept.legs.count = std::min(legs.count, CBatchMeterLegs::kMaxLegs);
+    kept.legs = held;
     kept.serial = nextSerial_++;
 }
 
