@@ -88,6 +88,9 @@ TEST_F(DeravuOledMeterTest, ABatchedLevelFromTheApplicationMovesOnlyItsMeterOnTh
     ASSERT_FALSE(neighbour.isNull());
     ASSERT_EQ(LitPixels(before.convertToFormat(QImage::Format_RGB32), kMeterWidth), 0) << "the meter is not silent";
 
+    // Deravu has asked for the strips' batched meters: P has given them
+    // their slots, so that the level goes into the datagrams.
+    ASSERT_FALSE(p_->SeenOrLine("\"shown\":[{").empty()) << "P was never asked for its meters";
     // Leg 0 of the fourth strip's meter, well above the lowest segment.
     ASSERT_TRUE(Succeeded(p_->Command("setindex strip4 10034 0 100")));
     const QImage after = PictureBecoming(3, "deravu-oled-meter-display-3",

@@ -6,6 +6,7 @@
 #include "surfaceapp/draw/CQDPixelIterator.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/node/CBatchMeterLevels.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
 
 namespace {
@@ -120,6 +121,22 @@ void CFaderUnitOLedMgr::RefreshAll()
     for (const auto& view : views_)
         if (view)
             view->RefreshFromNode();
+    TakeMeterNumbers();
+}
+
+void CFaderUnitOLedMgr::TakeMeterNumbers()
+{
+    const std::shared_ptr<CQV2NodeInfo> info = Info();
+    for (size_t i = 0; i < views_.size(); ++i) {
+        if (const CChannelInfoView* view = views_[i].get()) {
+            // The application names a strip's batched meter by the number
+            // the strip's meter carries; a channel without a strip has none.
+            const int32_t channel = view->GetChannel();
+            meterNumbers_[i].store(info->GetStripNumber(channel, false, 0, 0) < 0
+                                       ? -1
+                                       : info->GetItemValue(channel, kMeterNumberItem, 0, 0, 0));
+        }
+    }
 }
 
 void CFaderUnitOLedMgr::UpdateState()
@@ -301,23 +318,23 @@ tDrawPoint CFaderUnitOLedMgr::DisplayOrigin(int32_t display)
 
 void CFaderUnitOLedMgr::TakeBatchedLevels()
 {
-    const std::shared_ptr<CQV2NodeInfo> info = Info();
+    // The numbers again when the application lock is free: the main thread
+    // never waits for it here.
+    KyLock& application = KyGlobalAppLock();
+    if (application.TryLock()) {
+        TakeMeterNumbers();
+        application.Unlock();
+    }
     for (int32_t i = 0; i < CFaderUnitStripPage::kCount; ++i) {
-        CChannelInfoView* view = views_[size_t(i)].get();
-        if (view == nullptr)
+        if (!views_[size_t(i)])
             continue;
-        // The application names a strip's batched meter by the number the
-        // strip's meter carries; a channel without a strip has none.
-        const int32_t channel = view->GetChannel();
-        const int32_t strip = info->GetStripNumber(channel, false, 0, 0) < 0
-                                  ? -1
-                                  : info->GetItemValue(channel, kMeterNumberItem, 0, 0, 0);
+        const int32_t meter = meterNumbers_[size_t(i)].load();
         uint64_t serial = 0;
-        const CBatchMeterLegs legs = CBatchMeterLevels::Get().Read(strip, serial);
+        const CBatchMeterLegs legs = CBatchMeterLevels::Get().Read(meter, serial);
         TakenLevels& taken = takenLevels_[size_t(i)];
-        if (taken.strip == strip && taken.serial == serial)
+        if (taken.meter == meter && taken.serial == serial)
             continue;
-        taken = {strip, serial};
+        taken = {meter, serial};
         for (int32_t leg = 0; leg < int32_t(legs.count); ++leg) {
             SetMeterLevel(i, leg, legs.level[size_t(leg)]);
             SetMeterPeak(i, leg, legs.peak[size_t(leg)]);

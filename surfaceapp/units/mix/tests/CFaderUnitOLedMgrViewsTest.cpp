@@ -106,8 +106,8 @@ TEST_F(FaderOLedViewsTest, EachDisplayGetsItsViewAndAMeterChangeOnlyItsOwn)
 }
 
 // The batched levels of the application's meters, named by each strip's
-// meter number (item 19), reach the view of the channel that shows the
-// strip at the next flush, and only its meter is sent; levels of a meter no
+// meter number (item 19, read at the refresh), reach the view of the
+// channel that shows the strip at the next flush, and only its meter is sent; levels of a meter no
 // channel shows, or a repeat, change and send nothing.
 TEST_F(FaderOLedViewsTest, BatchedLevelsMoveTheMeterOfTheStripsViewOnly)
 {
@@ -116,6 +116,8 @@ TEST_F(FaderOLedViewsTest, BatchedLevelsMoveTheMeterOfTheStripsViewOnly)
     // channels from 4 on show no strip, whose items would answer 0.
     for (int i = 0; i < 4; ++i)
         node_.script.Value(std::string("S") + char('a' + i), kMeterNumberItem, 10 + i);
+    // The nodes' change refreshes the views, which takes the numbers.
+    manager_->OnNodeChange(50);
     Ticks();
     std::vector<int32_t> before;
     for (int i = 0; i < 8; ++i)
@@ -150,8 +152,9 @@ TEST_F(FaderOLedViewsTest, BatchedLevelsMoveTheMeterOfTheStripsViewOnly)
             EXPECT_LT(Number(body, "x"), 17) << "the meter alone: " << body;
         }
         for (int i = 0; i < 8; ++i) {
-            if (i != 3)
+            if (i != 3) {
                 EXPECT_EQ(manager_->GetView(i)->Meter()->GetEntry(0).level, before[size_t(i)]) << i;
+            }
         }
     }
     CChanInfoMultiMeter& meter = *manager_->GetView(3)->Meter();
