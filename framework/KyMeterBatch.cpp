@@ -1,11 +1,14 @@
 #include "framework/KyMeterBatch.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/KyBatchedMeterAddress.h"
 #include "framework/KyMeterDatagram.h"
 #include "framework/KyMeterSlotWriter.h"
+#include "framework/KyMulticastSettings.h"
 #include "platform/KyDataSocket.h"
+#include "platform/KyText.h"
 
 namespace {
 
@@ -77,7 +80,8 @@ KyMeterBatch::KyMeterBatch(KyMeterNode* node) : m_node(node)
             shared.socket.SetBufferSizes(kMeterSocketReceiveBytes, kMeterSocketSendBytes);
         }
         KySocketAddress destination;
-        destination.Parse(KyGetBatchedMeterAddress() + u":10001", true);
+        destination.Parse(KyGetBatchedMeterAddress() + u":" + KyWideString(std::to_string(KyGetBatchedMetersPort())),
+                          true);
         shared.destination = destination;
     }
     KyTime::Now(m_created);

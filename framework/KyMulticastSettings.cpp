@@ -35,3 +35,13 @@ KY_MULTICAST_SETTING(KyGetMetersPort, "RazevMetersPort", "4246")
 KY_MULTICAST_SETTING(KyGetControlsGroup, "RazevControls", "224.1.239.42")
 KY_MULTICAST_SETTING(KyGetControlsPort, "RazevControlsPort", "4245")
 #undef KY_MULTICAST_SETTING
+
+uint16_t KyGetBatchedMetersPort()
+{
+    constexpr uint16_t kDefault = 10001;
+    const std::string text = KyGetMulticastSetting("RazevBatchedMetersPort", "");
+    if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos)
+        return kDefault;
+    const unsigned long port = std::stoul(text);
+    return port >= 1 && port <= 65535 ? static_cast<uint16_t>(port) : kDefault;
+}

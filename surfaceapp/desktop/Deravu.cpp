@@ -20,6 +20,8 @@
 #include "surfaceapp/desktop/src/CQtMainLoop.h"
 #include "surfaceapp/desktop/src/DeravuOptions.h"
 #include "surfaceapp/desktop/src/QtAlerts.h"
+#include "surfaceapp/hardware/meters/CKyMeterReadThread.h"
+#include "surfaceapp/node/CBatchMeterState.h"
 #include "surfaceapp/runtime/CDeravuApp.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
@@ -28,6 +30,26 @@
 #include <X11/Xlib.h>
 
 namespace {
+
+// The batched meter datagrams of the focused application, read for the
+// units' displays from the start-up to the shut-down.
+class UnitMeterReader {
+public:
+    UnitMeterReader()
+    {
+        CBatchMeterState::Get().unitDisplaysRead.store(true);
+        reader_.Subscribe();
+        reader_.Start();
+        // An application attached before this asks for its meters now.
+        CBatchMeterState::Get().Initialise(false);
+    }
+    ~UnitMeterReader() { reader_.Stop(); }
+    UnitMeterReader(const UnitMeterReader&) = delete;
+    UnitMeterReader& operator=(const UnitMeterReader&) = delete;
+
+private:
+    CKyMeterReadThread reader_;
+};
 
 // With a display, the start-up shows the splash and alerts are dialogs.
 CDeravuApp::Parts MakeParts(bool display)
@@ -56,6 +78,7 @@ int RunWithDisplay(int& argc, char** argv, const DeravuOptions& options)
     CDeravuApp app(std::move(owned), MakeParts(true));
     if (!app.InitInstance())
         return 0;
+    auto meters = std::make_unique<UnitMeterReader>();
     std::unique_ptr<CDeravuDesktop> desktop;
     if (CAppManager* manager = CAppManager::Instance()) {
         auto* headless = dynamic_cast<CAppManagerHeadless*>(manager);
@@ -71,6 +94,7 @@ int RunWithDisplay(int& argc, char** argv, const DeravuOptions& options)
     if (auto* headless = dynamic_cast<CAppManagerHeadless*>(CAppManager::Instance()))
         headless->SetSoftKeysView({});
     desktop.reset();
+    meters.reset();
     app.ExitInstance();
     return code;
 }
@@ -128,7 +152,9 @@ int main(int argc, char** argv)
     if (!app.InitInstance())
         return 0;
     AppNote("Drawing offscreen: " + QGuiApplication::platformName().toStdString());
+    auto meters = std::make_unique<UnitMeterReader>();
     const int code = app.RunLoop();
+    meters.reset();
     app.ExitInstance();
     return code;
 }

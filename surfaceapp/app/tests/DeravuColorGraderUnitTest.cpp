@@ -190,9 +190,10 @@ TEST_F(DeravuColorGraderUnitTest, UnitKeysPressPsSwitchesAndPsLedLightsBank3)
 }
 
 // P's colour processor names its six columns' upper displays "Lift" to
-// "Hue": the sixth reaches the sixth display of the unit, its upper line,
-// as its golden shows it (the dotted frame stands there until the grader
-// is attached).
+// "Hue" and its six grading knobs "Sat" to "Mix": the sixth of each reaches
+// the sixth display of the unit, "Hue" on its upper line and "Mix" on its
+// lower, as its golden shows it (the dotted frame stands there until the
+// grader is attached).
 TEST_F(DeravuColorGraderUnitTest, PsColourTextsReachTheColourUnitsDisplays)
 {
     const QImage shown = UnitPictureBecomingGolden(*unit_, "oled-0-5", "deravu-colour-display-5");

@@ -56,6 +56,18 @@ protected:
         return fixture;
     }
 
+    // The twelve-strip mixer's text as this test's application (name_),
+    // its fourth strip named "Kick"; empty when the fixture changed.
+    std::string KickFixture() const
+    {
+        return FixtureText("mixer12.json",
+                           {{"\"name\": \"Mixer Twelve\"", "\"name\": \"" + name_ + "\""},
+                            {"\"persistenceId\": \"MixerTwelve\"", "\"persistenceId\": \"" + name_ + "\""},
+                            {"\"application\": \"Mixer Twelve\"", "\"application\": \"" + name_ + "\""},
+                            {"\"name\": \"Audio 4\"", "\"name\": \"Kick\""},
+                            {"\"Audio 4\"", "\"Kick\""}});
+    }
+
     // `name` names the unit and is P's application name in its fixture;
     // `tag` names the test's folders and services; `macByte` tells this
     // program's unit from those of the other test programs; the simulator

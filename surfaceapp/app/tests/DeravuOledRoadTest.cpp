@@ -21,12 +21,7 @@ protected:
     // P on its twelve-strip mixer, named as this test's application.
     void SetUp() override
     {
-        const std::string fixture =
-            FixtureText("mixer12.json", {{"\"name\": \"Mixer Twelve\"", "\"name\": \"" + name_ + "\""},
-                                         {"\"persistenceId\": \"MixerTwelve\"", "\"persistenceId\": \"" + name_ + "\""},
-                                         {"\"application\": \"Mixer Twelve\"", "\"application\": \"" + name_ + "\""},
-                                         {"\"name\": \"Audio 4\"", "\"name\": \"Kick\""},
-                                         {"\"Audio 4\"", "\"Kick\""}});
+        const std::string fixture = KickFixture();
         ASSERT_FALSE(fixture.empty()) << "the mixer fixture changed its node or its fourth strip";
         Start(fixture);
     }

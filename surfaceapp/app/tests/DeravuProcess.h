@@ -125,6 +125,11 @@ public:
         ScopedEnvironment settings("DODOREZE_HOME", home.c_str());
         CKyRegistry::SetString("Razev/Multicast/RazevControlsPort", std::to_string(first));
         CKyRegistry::SetString("Razev/Multicast/RazevMetersPort", std::to_string(first + 1));
+        // Batched meters on a port of their own from 10002 on: another
+        // test's program never takes this test's datagrams, nor holds the
+        // port the meter tests bind.
+        CKyRegistry::SetString("Razev/Multicast/RazevBatchedMetersPort",
+                               std::to_string(10002U + static_cast<unsigned>(getpid()) % 19000U));
     }
     const std::vector<std::string>& Lines() const { return lines_; }
 

@@ -52,7 +52,7 @@ void CBatchMeterState::Initialise(bool setReady)
 {
     if (setReady)
         applicationReady.store(true);
-    if (!windowOpen.load() || !needsInitialisation.load() || !applicationReady.load())
+    if ((!windowOpen.load() && !unitDisplaysRead.load()) || !needsInitialisation.load() || !applicationReady.load())
         return;
     KyScopedLock global(KyGlobalAppLock());
     CKyNodeQV2* node = FocusedNode();
@@ -78,7 +78,10 @@ void CBatchMeterState::ApplyVisibility()
         if (!needsInitialisation.load())
             return;  // initialising applied it
     }
-    if (!AtLevel(*node, kPeerMeterLevelAttribute) || !AtLevel(*node, kMeterLevelAttribute))
+    // The unit displays need only the application to batch (this node's
+    // peer level); the window also this node's own level.
+    if (!AtLevel(*node, kPeerMeterLevelAttribute) ||
+        (!unitDisplaysRead.load() && !AtLevel(*node, kMeterLevelAttribute)))
         return;
     const std::vector<int32_t> batched = BatchedFlags();
     const int64_t first = firstVisible.load();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <utility>
 
+#include "client/KyNodeBrowser.h"
 #include "client/KyProcessorBrowser.h"
 #include "client/KyRelationshipManager.h"
 #include "client/KySurface.h"
@@ -258,10 +259,20 @@ void CKyNodeQV2::FinishAttach()
     if (!attached_ || manager_.GetFocusedNode() != this)
         return;
     manager_.Notify(-1, CKyNodeManager::kNodesChanged, 0, 0);
-    // At meter level 3 the focused application batches its meters.
+    // At meter level 3 the focused application batches its meters. The
+    // application's own level becomes this node's peer level: the library
+    // lets this node ask for batched meters only while it is above 2.
     int32_t meterLevel = 0;
-    if (GetAttributeUint32Int32(CBatchMeterState::kMeterLevelAttribute, meterLevel) == 0 &&
-        meterLevel >= CBatchMeterState::kBatchingLevel)
+    int32_t applicationLevel = 0;
+    const std::shared_ptr<KyNodeBrowser> application = GetApplicationNode();
+    if (application != nullptr &&
+        application->GetAttributeUint32Int32(CBatchMeterState::kMeterLevelAttribute, applicationLevel, true, false) ==
+            0 &&
+        applicationLevel >= CBatchMeterState::kBatchingLevel)
+        SetAttribute2Uint32Int32(CBatchMeterState::kPeerMeterLevelAttribute, applicationLevel, false);
+    if ((GetAttributeUint32Int32(CBatchMeterState::kMeterLevelAttribute, meterLevel) == 0 &&
+         meterLevel >= CBatchMeterState::kBatchingLevel) ||
+        (CBatchMeterState::Get().unitDisplaysRead.load() && applicationLevel >= CBatchMeterState::kBatchingLevel))
         CBatchMeterState::Get().Initialise(true);
 }
 

@@ -1,8 +1,12 @@
 #include "surfaceapp/hardware/meters/CKyMeterReadThread.h"
 
+#include <algorithm>
+
+#include "framework/KyMulticastSettings.h"
 #include "platform/KySocketAddress.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/hardware/meters/BatchMeterBlobReader.h"
+#include "surfaceapp/node/CBatchMeterLevels.h"
 
 namespace {
 
@@ -55,6 +59,7 @@ void CKyMeterReadThread::Rebuild(uint32_t streamId, const std::vector<CBatchMete
     for (const CBatchMeterEntry& request : requests)
         records_.emplace_back(request);
     recordsChanged_ = true;
+    CBatchMeterLevels::Get().Clear();
 }
 
 void CKyMeterReadThread::CopyRecords(std::vector<CBatchMeterValues>& out, bool& changed)
@@ -102,7 +107,29 @@ void CKyMeterReadThread::Process(const uint8_t* data, size_t size)
                 break;
             values.clip[leg] = clip;
         }
+        Publish(record);
     }
+}
+
+void CKyMeterReadThread::Publish(const CBatchMeterRecord& record)
+{
+    const CBatchMeterValues& values = record.values;
+    // A slot the application has not written yet holds zeros, whose levels
+    // would read as full scale: nothing is published until a level or a
+    // clip flag is not 0. (A level the format does not carry stays silent.)
+    bool written = values.masterPeak != 0.0F || values.masterClip;
+    for (uint8_t leg = 0; leg < values.legs && !written; ++leg)
+        written = values.level[leg] != 0.0F || values.clip[leg];
+    if (!written)
+        return;
+    CBatchMeterLegs legs;
+    legs.count = std::min<uint8_t>(values.legs, CBatchMeterLegs::kMaxLegs);
+    for (uint8_t leg = 0; leg < legs.count; ++leg) {
+        legs.level[leg] = CBatchMeterLegs::ToLevel(values.level[leg]);
+        legs.peak[leg] = CBatchMeterLegs::ToLevel(values.peak[leg]);
+        legs.clip[leg] = values.clip[leg];
+    }
+    CBatchMeterLevels::Get().Publish(record.request.strip, legs);
 }
 
 bool CKyMeterReadThread::OpenSocket()
@@ -116,9 +143,13 @@ bool CKyMeterReadThread::OpenSocket()
         return false;
     }
     socket_.SetBufferSizes(kReceiveBuffer, kSendBuffer);
-    result = socket_.Bind(KySocketAddress(0, kPort));
+    // Every reader of the computer hears the broadcast datagrams: another
+    // program's, or the window's beside the unit displays'.
+    socket_.SetReuseAddress(true);
+    const uint16_t port = KyGetBatchedMetersPort();
+    result = socket_.Bind(KySocketAddress(0, port));
     if (result != kKySockRes_Success) {
-        QLS::Log(kErrorTags, "Batch meter reader: bind to UDP port %d failed with %d", kPort, result);
+        QLS::Log(kErrorTags, "Batch meter reader: bind to UDP port %d failed with %d", port, result);
         socket_.Close();
         return false;
     }
@@ -126,7 +157,7 @@ bool CKyMeterReadThread::OpenSocket()
     int64_t send = 0;
     socket_.GetBufferSizes(receive, send);
     QLS::Log(kTraceTags, "Socket buffer sizes:   Send = %d,    Receive = %d", send, receive);
-    QLS::Log(kTraceTags, "Waiting for UDP meter packet on port %d", kPort);
+    QLS::Log(kTraceTags, "Waiting for UDP meter packet on port %d", port);
     return true;
 }
 

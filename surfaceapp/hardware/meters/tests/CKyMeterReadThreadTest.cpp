@@ -20,6 +20,7 @@
 #include "MeterDatagrams.h"
 #include "MeterPort.h"
 #include "platform/tests/QLSTestCapture.h"
+#include "surfaceapp/node/CBatchMeterLevels.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ protected:
     {
         reader_.Stop();
         CBatchMeterState::Get().RemoveMeters(CBatchMeterState::Get().Entries());
+        CBatchMeterLevels::Get().Clear();
         QLSTest::TearDown();
     }
 
@@ -114,6 +116,39 @@ TEST_F(MeterReadThread, TheSelectionsChangeRebuildsTheRecordsAndSetsTheStream)
     const std::vector<uint8_t> otherStream = Levels(4, {-1}, 2, 2, 0);
     reader_.Process(otherStream.data(), otherStream.size());
     EXPECT_EQ(Records()[0].level[0], -6.0F) << "stream 0 is not the stream expected now";
+}
+
+// What the unit displays read: each record whose slot the application has
+// written, as its strip's levels; a slot still all zeros (which would read
+// as full scale) and a meter the datagram does not carry publish nothing,
+// and new records forget the levels of the old.
+TEST_F(MeterReadThread, EachWrittenRecordIsPublishedAsItsStripsLevels)
+{
+    reader_.Subscribe();
+    CBatchMeterState::Get().WakeReaders(kStream);
+    MeterDatagram unwritten;
+    unwritten.header = {0, kStream, 4, 4, 1, 1};
+    unwritten.words.push_back({0, 0, 0});
+    const std::vector<uint8_t> zeros = unwritten.Bytes();
+    reader_.Process(zeros.data(), zeros.size());
+    uint64_t serial = 0;
+    EXPECT_EQ(CBatchMeterLevels::Get().Read(0, serial).count, 0);
+    EXPECT_EQ(serial, 0u) << "a slot not written yet";
+
+    const std::vector<uint8_t> datagram = Levels(4, {-6.4F}, 2, 2);
+    reader_.Process(datagram.data(), datagram.size());
+    const CBatchMeterLegs legs = CBatchMeterLevels::Get().Read(0, serial);
+    EXPECT_NE(serial, 0u);
+    EXPECT_EQ(legs.count, 1);
+    EXPECT_EQ(legs.level[0], -6);
+    EXPECT_EQ(legs.peak[0], CBatchMeterLegs::kSilence) << "the format carries no peak";
+    EXPECT_TRUE(legs.clip[0]);
+    CBatchMeterLevels::Get().Read(1, serial);
+    EXPECT_EQ(serial, 0u) << "meter 9 is not in the datagram";
+
+    CBatchMeterState::Get().WakeReaders(kStream);
+    CBatchMeterLevels::Get().Read(0, serial);
+    EXPECT_EQ(serial, 0u) << "the records were made again";
 }
 
 // Sequence numbers 10, 11, 13, 12 after the start: a skip (the last one

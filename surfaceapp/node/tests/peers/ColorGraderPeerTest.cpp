@@ -1,10 +1,10 @@
 // The colour grader against the simulated application P (razev_mixer_app)
-// publishing its colour-correction processor (three trackballs, a knob and
-// two keys), with the node of this process attached: the rings reach P's
-// rings through the ring table, and while P's pointer key (the grader's key
-// 31) is on, the middle trackball moves the current workstation's pointer
-// while the first still moves P's trackball. Needs the test namespace's
-// DNS-SD daemon.
+// publishing its colour-correction processor (three trackballs, six knob
+// cells and two keys), with the node of this process attached: the rings
+// reach P's rings through the ring table, and while P's pointer key (the
+// grader's key 31) is on, the middle trackball moves the current
+// workstation's pointer while the first still moves P's trackball. Needs the
+// test namespace's DNS-SD daemon.
 #include <gtest/gtest.h>
 
 #include <memory>

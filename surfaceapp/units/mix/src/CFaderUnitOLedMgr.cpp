@@ -5,6 +5,8 @@
 
 #include "surfaceapp/draw/CQDPixelIterator.h"
 #include "surfaceapp/hardware/DeravuHWConnection.h"
+#include "surfaceapp/node/CBatchMeterLevels.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
 
 namespace {
@@ -40,6 +42,9 @@ Reaction ReactionTo(int32_t code)
             return Reaction::kNone;
     }
 }
+
+// The strip item that holds the number of the strip's meter.
+constexpr CQV2NodeInfo::tItemID kMeterNumberItem = 19;
 
 bool IsView(int32_t index)
 {
@@ -116,6 +121,22 @@ void CFaderUnitOLedMgr::RefreshAll()
     for (const auto& view : views_)
         if (view)
             view->RefreshFromNode();
+    TakeMeterNumbers();
+}
+
+void CFaderUnitOLedMgr::TakeMeterNumbers()
+{
+    const std::shared_ptr<CQV2NodeInfo> info = Info();
+    for (size_t i = 0; i < views_.size(); ++i) {
+        if (const CChannelInfoView* view = views_[i].get()) {
+            // The application names a strip's batched meter by the number
+            // the strip's meter carries; a channel without a strip has none.
+            const int32_t channel = view->GetChannel();
+            meterNumbers_[i].store(info->GetStripNumber(channel, false, 0, 0) < 0
+                                       ? -1
+                                       : info->GetItemValue(channel, kMeterNumberItem, 0, 0, 0));
+        }
+    }
 }
 
 void CFaderUnitOLedMgr::UpdateState()
@@ -295,8 +316,36 @@ tDrawPoint CFaderUnitOLedMgr::DisplayOrigin(int32_t display)
     return {float(210 * (d / 2) + (odd ? 62 : 0)), odd ? 3.0F : 70.0F};
 }
 
+void CFaderUnitOLedMgr::TakeBatchedLevels()
+{
+    // The numbers again when the application lock is free: the main thread
+    // never waits for it here.
+    KyLock& application = KyGlobalAppLock();
+    if (application.TryLock()) {
+        TakeMeterNumbers();
+        application.Unlock();
+    }
+    for (int32_t i = 0; i < CFaderUnitStripPage::kCount; ++i) {
+        if (!views_[size_t(i)])
+            continue;
+        const int32_t meter = meterNumbers_[size_t(i)].load();
+        uint64_t serial = 0;
+        const CBatchMeterLegs legs = CBatchMeterLevels::Get().Read(meter, serial);
+        TakenLevels& taken = takenLevels_[size_t(i)];
+        if (taken.meter == meter && taken.serial == serial)
+            continue;
+        taken = {meter, serial};
+        for (int32_t leg = 0; leg < int32_t(legs.count); ++leg) {
+            SetMeterLevel(i, leg, legs.level[size_t(leg)]);
+            SetMeterPeak(i, leg, legs.peak[size_t(leg)]);
+            SetMeterClip(i, leg, legs.clip[size_t(leg)]);
+        }
+    }
+}
+
 void CFaderUnitOLedMgr::Flush(const std::vector<CQDDirtyRect>& list)
 {
+    TakeBatchedLevels();
     const std::shared_ptr<DeravuHWConnection> link = GetConnection();
     if (!link)
         return;

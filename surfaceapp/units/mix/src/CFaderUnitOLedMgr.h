@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -114,9 +115,26 @@ private:
     // The node's active, configuration and selection state on every view.
     void UpdateState();
     void RefreshAll();
+    // The batched meter levels of the strips the views show
+    // (CBatchMeterLevels, by the meter numbers of the last refresh), those
+    // changed since the last read set on the views' meters. The flush
+    // reads them: they show at the next.
+    void TakeBatchedLevels();
+    // Each view's meter number from the node (meterNumbers_).
+    void TakeMeterNumbers();
     std::shared_ptr<CQV2NodeInfo> Info();
 
     const std::weak_ptr<DeravuHWConnection> connection_;
+    // The number of the meter of each view's strip (-1: none), taken at
+    // each refresh and at a flush that finds the application lock free.
+    std::array<std::atomic<int32_t>, CFaderUnitStripPage::kCount> meterNumbers_{-1, -1, -1, -1, -1, -1, -1, -1};
+    // The meter and serial of the batched levels each view took last (-2:
+    // none yet); on the main thread only.
+    struct TakenLevels {
+        int32_t meter = -2;
+        uint64_t serial = 0;
+    };
+    std::array<TakenLevels, CFaderUnitStripPage::kCount> takenLevels_{};
     // The views' parent, the window's root; then the views, made once by
     // the first creation (before the node events are connected) and kept.
     CQDView root_;

@@ -13,6 +13,7 @@
 
 #include "surfaceapp/draw/tests/GoldenPicture.h"
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
+#include "surfaceapp/node/CBatchMeterLevels.h"
 #include "surfaceapp/units/base/CChanInfoMultiMeter.h"
 #include "surfaceapp/units/base/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
@@ -58,6 +59,7 @@ protected:
     {
         manager_->Close();
         sim_.Stop();
+        CBatchMeterLevels::Get().Clear();
     }
     // Three update ticks: the third flushes.
     void Ticks()
@@ -101,6 +103,66 @@ TEST_F(FaderOLedViewsTest, EachDisplayGetsItsViewAndAMeterChangeOnlyItsOwn)
         EXPECT_EQ(Number(body, "section"), 3) << body;
         EXPECT_LT(Number(body, "x"), 17) << "the meter alone: " << body;
     }
+}
+
+// The batched levels of the application's meters, named by each strip's
+// meter number (item 19, read at the refresh), reach the view of the
+// channel that shows the strip at the next flush, and only its meter is sent; levels of a meter no
+// channel shows, or a repeat, change and send nothing.
+TEST_F(FaderOLedViewsTest, BatchedLevelsMoveTheMeterOfTheStripsViewOnly)
+{
+    constexpr int32_t kMeterNumberItem = 19;
+    // Strips "Sa" to "Sd" on channels 0 to 3 carry meters 10 to 13; the
+    // channels from 4 on show no strip, whose items would answer 0.
+    for (int i = 0; i < 4; ++i)
+        node_.script.Value(std::string("S") + char('a' + i), kMeterNumberItem, 10 + i);
+    // The nodes' change refreshes the views, which takes the numbers.
+    manager_->OnNodeChange(50);
+    Ticks();
+    std::vector<int32_t> before;
+    for (int i = 0; i < 8; ++i)
+        before.push_back(manager_->GetView(i)->Meter()->GetEntry(0).level);
+
+    CBatchMeterLegs legs;
+    legs.count = 2;
+    legs.level = {-6, -30, 0, 0, 0, 0, 0, 0};
+    legs.peak = {-3, -20, 0, 0, 0, 0, 0, 0};
+    legs.clip = {true, false};
+    struct Case {
+        const char* name;
+        int32_t meter;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"channel 3's strip", 13, true},
+        {"the same levels again", 13, false},
+        {"a meter no strip carries", 99, false},
+        {"meter 0, which the channels without a strip would answer", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim_.Clear();
+        CBatchMeterLevels::Get().Publish(c.meter, legs);
+        Ticks();
+        Ticks();
+        const std::vector<std::string> bodies = Bodies();
+        EXPECT_EQ(bodies.empty(), !c.moves);
+        for (const std::string& body : bodies) {
+            EXPECT_EQ(Number(body, "section"), 3) << body;
+            EXPECT_LT(Number(body, "x"), 17) << "the meter alone: " << body;
+        }
+        for (int i = 0; i < 8; ++i) {
+            if (i != 3) {
+                EXPECT_EQ(manager_->GetView(i)->Meter()->GetEntry(0).level, before[size_t(i)]) << i;
+            }
+        }
+    }
+    CChanInfoMultiMeter& meter = *manager_->GetView(3)->Meter();
+    EXPECT_EQ(meter.GetEntry(0).level, -6);
+    EXPECT_EQ(meter.GetEntry(1).level, -30);
+    EXPECT_EQ(meter.GetEntry(0).peak, -3);
+    EXPECT_TRUE(meter.GetEntry(0).clip);
+    EXPECT_FALSE(meter.GetEntry(1).clip);
 }
 
 // What the simulated unit decodes for display 3, in either packing, is

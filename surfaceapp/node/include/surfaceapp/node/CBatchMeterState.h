@@ -52,6 +52,9 @@ public:
     std::atomic<bool> needsInitialisation{true};
     std::atomic<bool> applicationReady{false};
     std::atomic<bool> windowOpen{false};
+    // A reader feeds the unit displays (CBatchMeterLevels): the counts are
+    // set as when the window has been shown.
+    std::atomic<bool> unitDisplaysRead{false};
     // The node id of the focused application, which its meter datagrams
     // carry as their stream identifier.
     std::atomic<int32_t> streamId{0};
@@ -78,7 +81,7 @@ public:
     std::vector<CBatchMeterEntry> GetRequests() const;
 
     // With setReady, marks the application ready; then, once the window is
-    // open and the application ready, sets the strip count, the strips shown
+    // open (or the unit displays read) and the application ready, sets the strip count, the strips shown
     // and the meters per read to the focused node's channel strips, sizes
     // the batched flags to them and applies the visibility. Takes the
     // global application lock.

@@ -1,9 +1,11 @@
 // CKyMeterReadThread: the thread "Batch Meter Reader" that receives the
-// batched meter datagrams on UDP port 10001 and keeps, for every request of
-// the meter selection, the latest values of its meter. Its owner starts it,
-// and stops it (or lets the destructor stop it) before it goes: the socket
-// is shut down and the thread joined. A socket that cannot be opened, bound
-// or read logs one line and ends the reader alone.
+// batched meter datagrams on UDP port 10001 (or the port the settings name)
+// and keeps, for every request of the meter selection, the latest values of
+// its meter, which it also publishes as the strips' levels for the unit
+// displays (CBatchMeterLevels). Its owner starts it, and stops it (or lets
+// the destructor stop it) before it goes: the socket is shut down and the
+// thread joined. A socket that cannot be opened, bound or read logs one line
+// and ends the reader alone.
 #pragma once
 
 #include <atomic>
@@ -18,6 +20,8 @@
 
 class CKyMeterReadThread : public KyThread {
 public:
+    // The port of the datagrams unless the multicast settings name another
+    // (KyGetBatchedMetersPort).
     static constexpr uint16_t kPort = 10001;
     // The largest datagram read; a longer one is dropped.
     static constexpr size_t kMaxDatagram = 1499;
@@ -47,6 +51,8 @@ public:
 
 private:
     void Rebuild(uint32_t streamId, const std::vector<CBatchMeterEntry>& requests);
+    // The record's levels for the unit displays (CBatchMeterLevels).
+    static void Publish(const CBatchMeterRecord& record);
     bool OpenSocket();
     void CloseSocket();
 
