@@ -12,7 +12,9 @@
 #include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/screens/ComputerShift.h"
 #include "surfaceapp/units/control/CLCDFixedMenuView.h"
+#include "surfaceapp/units/control/CLCDFixedSideView.h"
 #include "surfaceapp/units/control/CLCDFixedTopView.h"
+#include "surfaceapp/units/control/CTrackScreenView.h"
 
 namespace {
 
@@ -75,6 +77,7 @@ CLCDWindow::~CLCDWindow()
     if (updating && host_)
         host_->ResetSoftKeyInterceptor();
     // The views leave the root before it goes, the root its window.
+    trackScreen_ = nullptr;
     for (std::unique_ptr<CQDView>& page : pages_)
         page.reset();
     labels_.reset();
@@ -123,10 +126,10 @@ void CLCDWindow::BuildViews()
     root_ = std::make_unique<CQDView>();
     root_->AttachToWindow(*this, kScreen);
     // The side columns, each a column of four knob cells.
-    leftSide_ = std::make_unique<CQDView>();
-    leftSide_->CreateIn(*root_, kLeftSideRect, 1);
-    rightSide_ = std::make_unique<CQDView>();
-    rightSide_->CreateIn(*root_, kRightSideRect, 1);
+    leftSide_ = std::make_unique<CLCDFixedSideView>(personality_);
+    leftSide_->Create(kLeftSideRect, *root_, 0);
+    rightSide_ = std::make_unique<CLCDFixedSideView>(personality_);
+    rightSide_->Create(kRightSideRect, *root_, CLCDFixedSideView::kCellCount);
     top_ = std::make_unique<CLCDFixedTopView>(personality_);
     top_->SetFirstStrip(uint16_t(GetStripOffset()));
     top_->Create(kTopRect, *root_, 1);
@@ -287,6 +290,8 @@ void CLCDWindow::DisconnectAll()
     }
     if (top_)
         top_->Disconnect();
+    if (trackScreen_ != nullptr)
+        trackScreen_->Disconnect();
 }
 
 void CLCDWindow::Shut()
@@ -318,7 +323,7 @@ CLCDFixedTopView* CLCDWindow::GetTopView()
     return top_.get();
 }
 
-CQDView* CLCDWindow::GetSideView(int side)
+CLCDFixedSideView* CLCDWindow::GetSideView(int side)
 {
     return side == 0 ? leftSide_.get() : side == 1 ? rightSide_.get() : nullptr;
 }
@@ -326,6 +331,11 @@ CQDView* CLCDWindow::GetSideView(int side)
 CQDView* CLCDWindow::GetPage(uint16_t page)
 {
     return page < kPageCount ? pages_[page].get() : nullptr;
+}
+
+CTrackScreenView* CLCDWindow::GetTrackScreen()
+{
+    return trackScreen_;
 }
 
 void CLCDWindow::ShowQuietly(CQDView* view, bool shown)
@@ -460,11 +470,20 @@ bool CLCDWindow::OnSoftKey(int32_t key, int32_t state, bool flag)
 
 void CLCDWindow::FullRefresh(int32_t code)
 {
-    (void)code;
     ConnectKnobCellItems();
     top_->ResubscribeChannels();
     top_->ShowChannelsIfPending();
     top_->RefreshChannels();
+    RefreshSideViews();
+    if (trackScreen_ != nullptr)
+        trackScreen_->OnNodeEvent(code);
+}
+
+void CLCDWindow::RefreshSideViews()
+{
+    for (CLCDFixedSideView* side : {leftSide_.get(), rightSide_.get()})
+        if (side != nullptr)
+            side->RefreshCells();
 }
 
 void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, int32_t /*b*/)
@@ -482,6 +501,7 @@ void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, i
         case 46:
             holds.Begin();
             ConnectKnobCellItems();
+            RefreshSideViews();
             break;
         case 48:
         case 49:

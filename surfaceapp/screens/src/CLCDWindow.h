@@ -25,7 +25,9 @@
 #include "surfaceapp/units/control/ControlUnitScreen.h"
 
 class CLCDFixedMenuView;
+class CLCDFixedSideView;
 class CLCDFixedTopView;
+class CTrackScreenView;
 class CUnitPersonality;
 
 class CLCDWindow : public CQDWindow, public ControlUnitScreen, public std::enable_shared_from_this<CLCDWindow> {
@@ -120,11 +122,13 @@ public:
     void RefreshPages();
 
     // The views, null before OnCreate: the menu, the top strip, the side
-    // columns (0 left, 1 right) and the page of each number.
+    // columns (0 left, 1 right), the page of each number and the track
+    // screen (the tracks page).
     CLCDFixedMenuView* GetMenuView();
     CLCDFixedTopView* GetTopView();
-    CQDView* GetSideView(int side);
+    CLCDFixedSideView* GetSideView(int side);
     CQDView* GetPage(uint16_t page);
+    CTrackScreenView* GetTrackScreen();
 
     // The menu's event: a press selects the page of the button's index.
     void OnMenuEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
@@ -142,6 +146,9 @@ public:
     bool OnSoftKey(int32_t key, int32_t state, bool flag);
     // A node event (surface, code, a, b) re-reads what the code concerns.
     void OnNodeEvent(int32_t surface, int32_t code, int32_t a, int32_t b);
+    // A knob item (20 to 30) of the node changed for that knob: its cell
+    // (knobs 0 to 3 on the left, the others on the right) reads it again.
+    void OnKnobCellItem(int32_t surface, int32_t item, int32_t knob);
 
 protected:
     // Nothing for an empty list or before sending is enabled. Draws what
@@ -158,6 +165,7 @@ private:
     void CreateTrackScreen();
     void ConnectKnobCellItems();
     void FullRefresh(int32_t code);
+    void RefreshSideViews();
     void ShowQuietly(CQDView* view, bool shown);
     void SetLabelMode(int32_t mode);
     void InjectTouch(int32_t kind, float x, float y);
@@ -169,12 +177,13 @@ private:
 
     // Built by OnCreate on the main thread and deleted with the window.
     std::unique_ptr<CQDView> root_;
-    std::unique_ptr<CQDView> leftSide_;
-    std::unique_ptr<CQDView> rightSide_;
+    std::unique_ptr<CLCDFixedSideView> leftSide_;
+    std::unique_ptr<CLCDFixedSideView> rightSide_;
     std::unique_ptr<CLCDFixedTopView> top_;
     std::unique_ptr<CLCDFixedMenuView> menu_;
     std::unique_ptr<CQDView> labels_;
     std::array<std::unique_ptr<CQDView>, kPageCount> pages_;
+    CTrackScreenView* trackScreen_ = nullptr;  // pages_[kPageTracks]
 
     std::atomic<bool> sendingEnabled_{false};
     std::atomic<int16_t> stripOffset_{0};

@@ -16,6 +16,7 @@
 #include "surfaceapp/screens/src/CLCDWindow.h"
 #include "surfaceapp/screens/tests/LCDWindowOnSimUnit.h"
 #include "surfaceapp/units/control/CLCDFixedMenuView.h"
+#include "surfaceapp/units/control/CLCDFixedSideView.h"
 #include "surfaceapp/units/control/CLCDFixedTopView.h"
 
 namespace {
