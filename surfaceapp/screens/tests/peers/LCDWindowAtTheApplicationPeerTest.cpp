@@ -30,13 +30,6 @@ constexpr int kSelectSwitch = 4;
 constexpr float kFirstTileX = CLCDWindow::kTrackScreenRect.x + 122 + 30;
 constexpr float kFirstTileY = CLCDWindow::kTrackScreenRect.y + 15 + 30;
 
-int32_t Index(const std::string& line)
-{
-    const std::string key = "\"index\":";
-    const size_t at = line.find(key);
-    return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
-}
-
 class LCDWindowPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
@@ -58,7 +51,7 @@ protected:
     CTrackButtonView& Tile(int32_t index) { return *window_->GetTrackScreen()->Grid().Tile(index); }
     int32_t Switch(int strip, int control)
     {
-        return Index(p_->Command("getindex strip" + std::to_string(strip) + " " + std::to_string(control) + " 0"));
+        return p_->Index("strip" + std::to_string(strip), std::to_string(control));
     }
 
     std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
