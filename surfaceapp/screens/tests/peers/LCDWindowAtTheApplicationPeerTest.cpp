@@ -30,11 +30,19 @@ constexpr int kSelectSwitch = 4;
 constexpr float kFirstTileX = CLCDWindow::kTrackScreenRect.x + 122 + 30;
 constexpr float kFirstTileY = CLCDWindow::kTrackScreenRect.y + 15 + 30;
 
+// The offscreen application before any test's threads run: making it sets
+// the environment.
+class GuiApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { EnsureGuiApplication(); }
+};
+const ::testing::Environment* const theGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+
 class LCDWindowPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
     {
-        EnsureGuiApplication();
         SetMainThreadId();
         units_->AddUnit(2, 8, 8);
         Start("mixer50.json", "MixerFifty", "LCDWindowFifty");
