@@ -23,6 +23,8 @@ Checked:
     includes does, or a generated source does (an `include` line of an
     export table, an #include a generator writes); a header only the folder
     itself uses belongs in its src/;
+  - the table has no cycle: no folder uses itself, directly or through the
+    folders it uses (their "Uses" column only);
   - a unit type's folder (surfaceapp/units/<type>/, all but base/) uses
     surfaceapp/units/base/ and what lies below, never another type's
     folder: no row lets it, directly or through the folders it uses, and
@@ -91,6 +93,36 @@ def check_unit_types(layers):
             if other is not None and other != own:
                 faults.append(f"{TABLE}: {folder}/ uses {used}/: a unit type's folder uses {UNIT_BASE}/ and "
                               "what lies below, never another type's folder")
+    return faults
+
+
+def check_cycles(layers):
+    """No folder reaches itself through the "Uses" column; each cycle once,
+    as its folders in order from the first of them in the table's order."""
+    faults, reported = [], set()
+    for start in layers:
+        # Depth-first from start, keeping the path; a use back to start
+        # closes a cycle.
+        stack = [(start, iter(layers[start]["uses"]))]
+        path = [start]
+        seen = {start}
+        while stack:
+            folder, uses = stack[-1]
+            used = next(uses, None)
+            if used is None:
+                stack.pop()
+                path.pop()
+                continue
+            if used == start:
+                cycle = frozenset(path)
+                if cycle not in reported:
+                    reported.add(cycle)
+                    faults.append(f"{TABLE}: the layers make a cycle: " +
+                                  " uses ".join(f"{f}/" for f in path + [start]))
+            elif used not in seen:
+                seen.add(used)
+                path.append(used)
+                stack.append((used, iter(layers[used]["uses"])))
     return faults
 
 
@@ -310,7 +342,7 @@ def main():
     if any(a.startswith("-") for a in args):
         sys.exit(__doc__)
     layers = read_table()
-    faults = check_unit_types(layers) + check_includes(layers) + check_faces(layers)
+    faults = check_cycles(layers) + check_unit_types(layers) + check_includes(layers) + check_faces(layers)
     for build in args:
         faults += check_links(layers, os.path.abspath(build))
     for fault in faults:

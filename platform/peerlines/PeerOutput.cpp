@@ -1,9 +1,11 @@
 #include "platform/peerlines/PeerOutput.h"
 
+#include <pthread.h>
 #include <time.h>
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace RazevPeer {
 namespace {
@@ -13,6 +15,23 @@ std::mutex& OutputLock()
     static std::mutex lock;
     return lock;
 }
+
+void WriteLine(std::FILE* out, const std::string& line)
+{
+    std::lock_guard<std::mutex> hold(OutputLock());
+    std::fwrite(line.data(), 1, line.size(), out);
+    std::fflush(out);
+}
+
+// Never held while writing: printing into a queue waits for no output.
+std::mutex& QueueLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The installed queue, under QueueLock.
+QueuedOutput* theQueue = nullptr;
 
 }  // namespace
 
@@ -94,10 +113,73 @@ std::string JsonLine::Object() const
 
 void JsonLine::Print() const
 {
-    const std::string line = Text() + "\n";
-    std::lock_guard<std::mutex> hold(OutputLock());
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    PrintLine(Text());
+}
+
+void PrintLine(const std::string& text)
+{
+    std::string line = text + "\n";
+    if (!QueuedOutput::Offer(line))
+        WriteLine(stdout, line);
+}
+
+QueuedOutput::QueuedOutput(std::FILE* out) : out_(out)
+{
+    writer_ = std::thread([this] { Run(); });
+    std::lock_guard<std::mutex> hold(QueueLock());
+    if (theQueue == nullptr)
+        theQueue = this;
+}
+
+QueuedOutput::~QueuedOutput()
+{
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        stopping_ = true;
+    }
+    ready_.notify_one();
+    writer_.join();
+    // What came meanwhile goes before any line printed once the queue is
+    // gone: printers wait for it here.
+    std::lock_guard<std::mutex> installed(QueueLock());
+    if (theQueue == this)
+        theQueue = nullptr;
+    std::lock_guard<std::mutex> hold(lock_);
+    for (const std::string& line : lines_)
+        WriteLine(out_, line);
+    lines_.clear();
+}
+
+bool QueuedOutput::Offer(std::string line)
+{
+    // Under the queue lock, so that the queue does not go meanwhile; its
+    // own lock is a leaf below it.
+    std::lock_guard<std::mutex> installed(QueueLock());
+    if (theQueue == nullptr)
+        return false;
+    {
+        std::lock_guard<std::mutex> hold(theQueue->lock_);
+        theQueue->lines_.push_back(std::move(line));
+    }
+    theQueue->ready_.notify_one();
+    return true;
+}
+
+void QueuedOutput::Run()
+{
+    pthread_setname_np(pthread_self(), "peer output");
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        ready_.wait(hold, [this] { return stopping_ || !lines_.empty(); });
+        if (lines_.empty())
+            return;
+        std::deque<std::string> batch;
+        batch.swap(lines_);
+        hold.unlock();
+        for (const std::string& line : batch)
+            WriteLine(out_, line);
+        hold.lock();
+    }
 }
 
 }  // namespace RazevPeer

@@ -6,8 +6,13 @@
 // of callbacks on library threads never mix with those of the command loop.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace RazevPeer {
 
@@ -38,6 +43,36 @@ public:
 
 private:
     std::string text_;
+};
+
+// Prints a line of text (its newline added) as JsonLine::Print does.
+void PrintLine(const std::string& text);
+
+// While it lives, the printed lines are written by a thread of its own
+// ("peer output"), in the order they were printed, and printing never
+// waits for the reader of the output: a peer that serves a link on a
+// thread of its own and reports it keeps serving while nobody reads its
+// lines. The lines still waiting are written before it goes. One at a time;
+// out (standard output by default) stays open while it lives.
+class QueuedOutput {
+public:
+    explicit QueuedOutput(std::FILE* out = stdout);
+    ~QueuedOutput();
+    QueuedOutput(const QueuedOutput&) = delete;
+    QueuedOutput& operator=(const QueuedOutput&) = delete;
+
+    // Takes a line with its newline; false when no queue is installed.
+    static bool Offer(std::string line);
+
+private:
+    void Run();
+
+    std::FILE* const out_;
+    std::mutex lock_;  // the fields below
+    std::condition_variable ready_;
+    std::deque<std::string> lines_;
+    bool stopping_ = false;
+    std::thread writer_;
 };
 
 // Microseconds of the monotonic clock.

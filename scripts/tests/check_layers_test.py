@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Rules of scripts/check_layers.py, on a small tree under the repository's
-own layer table: a unit type's folder may use units/base/, never another
-type's folder, whatever the table's rows say; and a header of a folder's
+own layer table: the table makes no cycle; a unit type's folder may use
+units/base/, never another type's folder, whatever the table's rows say; and a header of a folder's
 include/ that only the folder itself includes is no public header."""
 import os
 import shutil
@@ -77,6 +77,32 @@ class UnitTypeRule(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stdout)
         self.assertIn("surfaceapp/units/mix/ uses surfaceapp/units/control/: a unit type's folder", result.stdout)
 
+    def replace_in_table(self, old, new):
+        table = os.path.join(self.tree, "docs", "ARCHITECTURE.md")
+        with open(table, encoding="utf-8") as f:
+            text = f.read()
+        self.assertIn(old, text)
+        with open(table, "w", encoding="utf-8") as f:
+            f.write(text.replace(old, new))
+
+    def test_a_cycle_in_the_table_fails(self):
+        # platform/ has no uses; making it use framework/ (which uses it)
+        # closes a cycle of two, and a longer one through dof_comm/.
+        cases = [
+            ("| `platform/` | `ky_platform` | |", "| `platform/` | `ky_platform` | `framework/` |",
+             "platform/ uses framework/ uses platform/"),
+            ("| `platform/` | `ky_platform` | |", "| `platform/` | `ky_platform` | `dof_comm/` |",
+             "platform/ uses dof_comm/ uses framework/ uses platform/"),
+        ]
+        for old, new, cycle in cases:
+            with self.subTest(cycle=cycle):
+                self.setUp()
+                self.replace_in_table(old, new)
+                result = self.check()
+                self.assertEqual(result.returncode, 1, result.stdout)
+                self.assertIn(f"the layers make a cycle: {cycle}", result.stdout)
+                # Reported once, not once from each of its folders.
+                self.assertEqual(result.stdout.count("the layers make a cycle"), 1, result.stdout)
 
     def test_a_header_only_its_own_folder_includes_fails(self):
         header = "surfaceapp/units/mix/include/surfaceapp/units/mix/MixOnly.h"

@@ -47,6 +47,7 @@
 //                             of its RGB565 words
 #include "platform/peerlines/PeerBlocks.h"
 #include "platform/peerlines/PeerCommands.h"
+#include "platform/peerlines/PeerOutput.h"
 #include "surfaceapp/unitsim/SimAnnouncer.h"
 #include "surfaceapp/unitsim/SimHostile.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
@@ -355,13 +356,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "razevunitsim: type 1 to 4, port 0 to 65535\n");
         return 2;
     }
+    // The unit's thread reports every message it reads: it would stop
+    // reading its link, and Deravu take the unit for hung, while the
+    // reader of these lines reads nothing.
+    RazevPeer::QueuedOutput output;
     std::unique_ptr<UnitSim::SimAnnouncer> announcer;
     if (announce)
         announcer = std::make_unique<UnitSim::SimAnnouncer>();
-    UnitSim::SimUnit unit(type, [](const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-    });
+    UnitSim::SimUnit unit(type, [](const std::string& line) { RazevPeer::PrintLine(line); });
     unit.SetName(name);
     if (haveMac)
         unit.SetMac(mac);

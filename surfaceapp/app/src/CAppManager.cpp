@@ -1,4 +1,5 @@
 #include "surfaceapp/app/CAppManager.h"
+#include "InputRouting.h"
 
 #include <atomic>
 #include <exception>
@@ -31,6 +32,8 @@
 #include "surfaceapp/node/CNodeSection.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkerThread.h"
+#include "surfaceapp/screens/ComputerShift.h"
+#include "surfaceapp/screens/LCDWindowMaker.h"
 #include "surfaceapp/units/UnitTypes.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 
@@ -162,6 +165,10 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
                 networkService_->BindNextWorkstation();
         });
         RegisterUnitPersonalityCreators(units_->MySurfaces());
+        // The control unit's screen, which sees the computer's Shift for
+        // its touches.
+        SetComputerShiftQuery(IsPublishedShiftHeld);
+        InstallLCDWindowMaker();
         if (configDocument_)
             configDocument_->Load();
         Progress(progress, kProgressCreatingControls, 20);
@@ -421,6 +428,8 @@ void CAppManager::Shutdown()
             CEditControlUnits::Publish(nullptr);
             CColorGraderHost::Publish(nullptr);
             UnregisterUnitPersonalityCreators();
+            RemoveLCDWindowMaker();
+            SetComputerShiftQuery({});
             units_.reset();
         }
         // The users of the unit lists are gone.

@@ -20,6 +20,13 @@ void PublishInputFilter(InputFilter::CInputFilter* filter)
         filter->SetLocalInjector(GetLocalInjector());
 }
 
+bool IsPublishedShiftHeld()
+{
+    // Under the lock, so that the filter does not go meanwhile.
+    KyScopedLock global(KyGlobalAppLock());
+    return thePublished != nullptr && thePublished->IsShiftHeld();
+}
+
 InputFilter::CInputFilter* PublishedInputFilter()
 {
     KyScopedLock global(KyGlobalAppLock());

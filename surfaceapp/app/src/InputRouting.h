@@ -17,6 +17,9 @@ class CInputFilter;
 void PublishInputFilter(InputFilter::CInputFilter* filter);
 // The published filter, or null; read under the global application lock.
 InputFilter::CInputFilter* PublishedInputFilter();
+// Whether the published filter sees a Shift key of the computer held; false
+// without one. Takes the global application lock.
+bool IsPublishedShiftHeld();
 // This computer's own workstation's injector, for the key commands' slot and
 // for the filter, which then takes borrowing it as local control.
 void ShareLocalInjector(std::shared_ptr<CInjector> injector);

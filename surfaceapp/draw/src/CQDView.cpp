@@ -206,7 +206,10 @@ void CQDView::Draw(CQDGraphicsContext& gc, const tDrawRect& clip)
     DrawList(backDraw_, gc, clip);
     OnDraw(gc, clip);
     DrawChildren(gc, clip);
-    for (CQDView* view : views_) {
+    // A child view made earlier lies above those made after it, as the
+    // mouse finds it first: it is drawn last.
+    for (auto at = views_.rbegin(); at != views_.rend(); ++at) {
+        CQDView* view = *at;
         if (!view->IsShown())
             continue;
         const tDrawRect part = IntersectRects(view->frame_, clip);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GuiTestApp.h"
+#include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
@@ -105,6 +106,54 @@ TEST_F(RoutingTest, PressesGoToTheFirstChildThatTakesThemAndReleasesFollowTheCap
         view_.HandleMouseDown(c.press);
         view_.HandleMouseUp(c.release);
         EXPECT_EQ(log_, c.heard) << c.press.x << "," << c.press.y;
+    }
+}
+
+// A child view filled with its colour that logs its presses.
+class ColouredChildView : public CQDView {
+public:
+    ColouredChildView(std::string name, uint32_t argb, Log& log) : name_(std::move(name)), argb_(argb), log_(log) {}
+
+protected:
+    void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override
+    {
+        gc.SetFillColor(argb_);
+        gc.FillRect(clip);
+    }
+    void OnMouseDown(tDrawPoint, uint32_t) override { log_.push_back(name_ + " down"); }
+
+private:
+    std::string name_;
+    uint32_t argb_;
+    Log& log_;
+};
+
+TEST_F(RoutingTest, OfTwoOverlappingChildViewsTheEarlierLiesAboveForTheEyeAndTheMouse)
+{
+    constexpr uint32_t kRed = 0xFFFF0000u;
+    constexpr uint32_t kBlue = 0xFF0000FFu;
+    ColouredChildView earlier{"earlier", kRed, log_};
+    ColouredChildView later{"later", kBlue, log_};
+    earlier.CreateIn(view_, {50, 50, 30, 30});
+    later.CreateIn(view_, {60, 60, 30, 30});
+    view_.Invalidate();
+    window_.Draw(CQDWindow::kDrawRequested);
+    const struct {
+        int x;
+        int y;
+        uint32_t pixel;
+        const char* heard;
+    } cases[] = {
+        {55, 55, kRed, "earlier down"},
+        {70, 70, kRed, "earlier down"},  // both: the earlier
+        {85, 85, kBlue, "later down"},
+    };
+    for (const auto& c : cases) {
+        log_.clear();
+        EXPECT_EQ(window_.PixelAt(c.x, c.y), c.pixel) << c.x << "," << c.y;
+        view_.HandleMouseDown({float(c.x), float(c.y)});
+        view_.HandleMouseUp({float(c.x), float(c.y)});
+        EXPECT_EQ(log_, Log{c.heard}) << c.x << "," << c.y;
     }
 }
 

@@ -72,6 +72,15 @@ public:
         }
         return {};
     }
+    // P's index of primitive 0 of a processor's control; -1 when P answers
+    // none.
+    int32_t Index(const std::string& processor, const std::string& control)
+    {
+        const std::string line = Command("getindex " + processor + " " + control + " 0");
+        const std::string key = "\"index\":";
+        const size_t at = line.find(key);
+        return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
+    }
     // The next line that holds every part; empty when none came.
     std::string LineWithAll(const std::vector<std::string>& parts)
     {

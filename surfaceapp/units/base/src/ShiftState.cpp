@@ -1,10 +1,14 @@
 #include "surfaceapp/units/base/ShiftState.h"
 
+#include <atomic>
+
 namespace {
 
 struct ShiftState {
     LatchState latch;
-    bool shiftLayer = false;
+    // Written on the worker; the control unit's screen reads it on its
+    // link's thread for each touch.
+    std::atomic<bool> shiftLayer{false};
     bool switcherActive = false;
 };
 

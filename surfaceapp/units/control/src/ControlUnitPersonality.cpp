@@ -79,6 +79,11 @@ void ControlUnitPersonality::SetSoftKeyInterceptor(Interceptor interceptor)
     std::swap(interceptor_, interceptor);  // the one replaced goes after the lock
 }
 
+bool ControlUnitPersonality::IsSurfaceShiftOn() const
+{
+    return IsShiftLayerSet();
+}
+
 void ControlUnitPersonality::ResetSoftKeyInterceptor()
 {
     SetSoftKeyInterceptor({});

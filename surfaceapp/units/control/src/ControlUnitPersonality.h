@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "CLCDSoftKeyHost.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
@@ -26,6 +25,7 @@
 #include "surfaceapp/runtime/KyTickClock.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
+#include "surfaceapp/units/control/CLCDSoftKeyHost.h"
 
 class CKyKnobSetManager;
 class CKySurfaceQV2EditControl;
@@ -154,6 +154,8 @@ public:
     // The soft-key interceptor (CLCDSoftKeyHost).
     void SetSoftKeyInterceptor(Interceptor interceptor) override;
     void ResetSoftKeyInterceptor() override;
+    // The process's shift-layer flag, which the unit's shift keys set.
+    bool IsSurfaceShiftOn() const override;
 
     // Input handlers, bound with the unit index u (and the key k or the
     // direction dir); each answers whether it consumed the event.

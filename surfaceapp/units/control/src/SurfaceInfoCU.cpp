@@ -1,14 +1,17 @@
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
 
-#include "CLCDWindow.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CQVSurfaceControlKnob.h"
 #include "surfaceapp/controls/CQVSurfaceControlMotion.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
+#include "surfaceapp/hardware/DeravuHWConnection.h"
 #include "surfaceapp/model/CQV2Surface.h"
+#include "surfaceapp/units/base/SurfacePersonality.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/base/UnitModelParts.h"
+#include "surfaceapp/units/control/CLCDSoftKeyHost.h"
+#include "surfaceapp/units/control/ControlUnitScreen.h"
 
 #include <iterator>
 #include <string>
@@ -356,23 +359,18 @@ bool SurfaceInfoCU::OnInfoReply(const UnitInfoRecord& record)
     SetUnitInfo(info);
     // Read as signed: the adapter refuses a resolution below 1.
     CSurfaceHWAdapter::Current().SetFaderResolution(static_cast<int16_t>(info.w[6]));
-    if (const std::shared_ptr<CLCDWindow> window = GetScreenWindow()) {
-        // The whole screen, in four horizontal bands.
-        const int32_t width = window->GetClientWidth();
-        const int32_t band = window->GetClientHeight() / 4;
-        for (int32_t i = 0; i < 4; ++i)
-            window->AddDirtyRect(tDrawRect{0, float(i * band), float(width), float(band)}, 0, 1);
-    }
+    if (const std::shared_ptr<ControlUnitScreen> window = GetScreenWindow())
+        window->MarkWholeScreen(4);
     return true;
 }
 
 void SurfaceInfoCU::SetFirstStripNumber(int16_t number)
 {
-    if (const std::shared_ptr<CLCDWindow> window = GetScreenWindow())
-        window->SetFirstChannelNumber(number);
+    if (const std::shared_ptr<ControlUnitScreen> window = GetScreenWindow())
+        window->SetStripOffset(number);
 }
 
-std::shared_ptr<CLCDWindow> SurfaceInfoCU::GetScreenWindow() const
+std::shared_ptr<ControlUnitScreen> SurfaceInfoCU::GetScreenWindow() const
 {
     KyScopedLock held(windowLock_);
     return window_;
@@ -387,9 +385,15 @@ tSurfaceStatus SurfaceInfoCU::allocGUIResources(const std::shared_ptr<SurfaceInf
 {
     (void)self;
     UnitModelParts::LogAllocGUIResources(kLifecycleTags, __PRETTY_FUNCTION__, *this, stripOffset);
-    auto window = std::make_shared<CLCDWindow>(
-        std::dynamic_pointer_cast<CLCDSoftKeyHost>(SurfacePersonalityRegistry::Instance().GetPersonality(kType)));
-    std::shared_ptr<CLCDWindow> earlier;  // released, not closed, after the lock
+    // The personality feeds the screen's node accessor and, as the control
+    // unit's, takes its soft-key hook.
+    const std::shared_ptr<SurfacePersonality> personality =
+        SurfacePersonalityRegistry::Instance().GetPersonality(kType);
+    std::shared_ptr<ControlUnitScreen> window =
+        MakeControlUnitScreen(personality, std::dynamic_pointer_cast<CLCDSoftKeyHost>(personality));
+    if (!window)
+        return GetStatus();
+    std::shared_ptr<ControlUnitScreen> earlier;  // released, not closed, after the lock
     {
         KyScopedLock held(windowLock_);
         earlier = std::exchange(window_, window);
@@ -399,7 +403,7 @@ tSurfaceStatus SurfaceInfoCU::allocGUIResources(const std::shared_ptr<SurfaceInf
     if (const std::shared_ptr<DeravuHWConnection> link = window->GetConnection()) {
         link->SendResetBitmaps();
         link->SendInitBitmap();
-        window->SetBitmapsInitialised(true);
+        window->SetSendingEnabled(true);
     }
     return GetStatus();
 }
@@ -407,15 +411,15 @@ tSurfaceStatus SurfaceInfoCU::allocGUIResources(const std::shared_ptr<SurfaceInf
 int SurfaceInfoCU::disconnectCallbacks()
 {
     QLS::Log(kLifecycleTags, "%s 0x%X name (%s)", __PRETTY_FUNCTION__, Address(this), GetName().c_str());
-    if (const std::shared_ptr<CLCDWindow> window = GetScreenWindow())
-        window->LetGoOfUnit();
+    if (const std::shared_ptr<ControlUnitScreen> window = GetScreenWindow())
+        window->DisconnectAll();
     return 0;
 }
 
 void SurfaceInfoCU::freeGUIResources(const std::shared_ptr<SurfaceInfo>& self)
 {
     (void)self;
-    std::shared_ptr<CLCDWindow> window;
+    std::shared_ptr<ControlUnitScreen> window;
     {
         KyScopedLock held(windowLock_);
         window = std::move(window_);
@@ -424,7 +428,5 @@ void SurfaceInfoCU::freeGUIResources(const std::shared_ptr<SurfaceInfo>& self)
         return;
     QLS::Log(kLifecycleTags, "mLCDWindowPtr stop and destroy.  0x%X name (%s)", Address(window.get()),
              GetName().c_str());
-    window->StopUpdateProcessing();
-    window->SetConnection(nullptr);
-    window->Close();
+    window->Shut();
 }

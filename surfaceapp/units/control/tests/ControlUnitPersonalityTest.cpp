@@ -1,7 +1,7 @@
 // The control unit personality over control units built into the model
 // root: the jog wheel's scaling and its custom-key function, the page keys
-// with and without the touch screen's interceptor, a second control unit's
-// keys, and the page LEDs.
+// with and without an interceptor (the touch screen's, in
+// surfaceapp/screens/), a second control unit's keys, and the page LEDs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,6 @@
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
 #include "surfaceapp/units/control/SurfaceInfoCU.h"
-#include "surfaceapp/units/control/src/CLCDWindow.h"
 #include "surfaceapp/units/control/src/ControlUnitPersonality.h"
 
 namespace {
@@ -168,7 +167,7 @@ TEST_F(ControlUnitPersonalityTest, CustomKeyWheelPressesAndReleasesSwitchThreeOr
     EXPECT_TRUE(keys.Seen().empty());
 }
 
-TEST_F(ControlUnitPersonalityTest, PageKeysAreTakenOnlyWhileTheScreenUpdates)
+TEST_F(ControlUnitPersonalityTest, KeysAreTakenOnlyWhileAnInterceptorTakesThem)
 {
     const auto personality = Personality();
     CQVSurfaceControlSwitch* up = first_->GetPhysicalKey(SurfaceInfoCU::kSoftKeyCount);
@@ -179,14 +178,21 @@ TEST_F(ControlUnitPersonalityTest, PageKeysAreTakenOnlyWhileTheScreenUpdates)
     EXPECT_FALSE(down->CallHook(0, 1));
     EXPECT_FALSE(soft->CallHook(0, 1));
 
-    const auto window = std::make_shared<CLCDWindow>(personality);
-    ASSERT_TRUE(window->CreateDefault(1));
+    // An interceptor that takes the page keys sees each key with its value.
+    std::vector<std::pair<int32_t, int32_t>> asked;
+    personality->SetSoftKeyInterceptor([&asked](int32_t key, int32_t value, bool) {
+        asked.emplace_back(key, value);
+        return key >= 12;
+    });
     EXPECT_TRUE(up->CallHook(0, 1));
-    EXPECT_TRUE(up->CallHook(0, 0)) << "taken whatever its value";
+    EXPECT_TRUE(up->CallHook(0, 0));
     EXPECT_TRUE(down->CallHook(0, 1));
-    EXPECT_FALSE(soft->CallHook(0, 1)) << "the screen has no soft-key page to take it";
-    window->StopUpdateProcessing();
+    EXPECT_FALSE(soft->CallHook(0, 1)) << "a key the interceptor leaves runs its command set";
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{12, 1}, {12, 0}, {13, 1}, {0, 1}};
+    EXPECT_EQ(asked, expected);
+    personality->ResetSoftKeyInterceptor();
     EXPECT_FALSE(up->CallHook(0, 1));
+    EXPECT_EQ(asked.size(), expected.size()) << "the default asks nobody";
 }
 
 // A soft key with a repeat frequency repeats while held; one without never
@@ -221,8 +227,7 @@ TEST_F(ControlUnitPersonalityTest, SecondControlUnitsKeysAreBoundToo)
     const auto personality = Personality();
     EXPECT_EQ(personality->GetUnitCount(), 2);
     EXPECT_EQ(personality->AccelerationContexts().size(), 18u);
-    const auto window = std::make_shared<CLCDWindow>(personality);
-    ASSERT_TRUE(window->CreateDefault(1));
+    personality->SetSoftKeyInterceptor([](int32_t key, int32_t, bool) { return key == 12; });
     for (const auto& unit : units_)
         EXPECT_TRUE(unit->GetPhysicalKey(SurfaceInfoCU::kSoftKeyCount)->CallHook(0, 1)) << unit->GetName();
 }

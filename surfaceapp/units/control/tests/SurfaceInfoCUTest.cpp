@@ -14,7 +14,8 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/units/base/SurfacePersonalityRegistry.h"
-#include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/units/control/CLCDSoftKeyHost.h"
+#include "surfaceapp/units/control/ControlUnitScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ using UnitWireTest::Eventually;
 
 constexpr uint8_t kControlMessage = 0;
 constexpr uint8_t kWheelMessage = 1;
-constexpr uint8_t kTouchMessage = 15;
 
 // The model root, current for the test.
 class ControlUnitModelTest : public ::testing::Test {
@@ -213,7 +213,48 @@ struct ControlPersonality : SurfacePersonality, CLCDSoftKeyHost {
     void BuildHandlerTable() override {}
     void SetSoftKeyInterceptor(Interceptor interceptor) override { interceptor_ = std::move(interceptor); }
     void ResetSoftKeyInterceptor() override { interceptor_ = {}; }
+    bool IsSurfaceShiftOn() const override { return false; }
     Interceptor interceptor_;
+};
+
+// What the model asks of its screen, in order; the real screen's road is
+// the screens' own test (surfaceapp/screens/).
+struct RecordingScreen final : ControlUnitScreen {
+    bool CreateDefault(uint32_t connectionNumber) override
+    {
+        return Note("create " + std::to_string(connectionNumber));
+    }
+    void SetConnection(std::shared_ptr<DeravuHWConnection> connection) override
+    {
+        Note(connection ? "link" : "no link");
+        std::lock_guard<std::mutex> held(lock);
+        link = std::move(connection);
+    }
+    std::shared_ptr<DeravuHWConnection> GetConnection() override
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return link;
+    }
+    void SetSendingEnabled(bool enabled) override { Note(enabled ? "sending" : "not sending"); }
+    void SetStripOffset(int16_t first) override { Note("offset " + std::to_string(first)); }
+    void MarkWholeScreen(int32_t bands) override { Note("mark " + std::to_string(bands)); }
+    void DisconnectAll() override { Note("disconnect"); }
+    void Shut() override { Note("shut"); }
+    bool Note(const std::string& line)
+    {
+        std::lock_guard<std::mutex> held(lock);
+        calls.push_back(line);
+        return true;
+    }
+    std::vector<std::string> Calls()
+    {
+        std::lock_guard<std::mutex> held(lock);
+        return calls;
+    }
+
+    std::mutex lock;
+    std::vector<std::string> calls;
+    std::shared_ptr<DeravuHWConnection> link;
 };
 
 // The unit linked to the simulated control unit, its input engaged, with
@@ -307,47 +348,47 @@ TEST_F(ControlUnitAtTheSimulatorTest, EventsFromTheUnitReachTheirControls)
     EXPECT_EQ(recorder_.Entries(), expected);
 }
 
-TEST_F(ControlUnitAtTheSimulatorTest, ScreenWindowLivesFromTheScreenResourcesToTheTeardown)
+TEST_F(ControlUnitAtTheSimulatorTest, ScreenLivesFromTheScreenResourcesToTheTeardown)
 {
     Connect();
+    const auto screen = std::make_shared<RecordingScreen>();
+    std::shared_ptr<CUnitPersonality> given;
+    std::shared_ptr<CLCDSoftKeyHost> host;
+    SetControlUnitScreenMaker([&](std::shared_ptr<CUnitPersonality> personality, std::shared_ptr<CLCDSoftKeyHost> h) {
+        given = std::move(personality);
+        host = std::move(h);
+        return screen;
+    });
     ASSERT_EQ(control_->AllocGUIResources(), kSurfaceConnected);
-    const std::shared_ptr<CLCDWindow> window = control_->GetScreenWindow();
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->GetConnection(), unit_->GetConnection());
-    ASSERT_TRUE(window->GetHostWindow().has_value());
-    EXPECT_EQ(window->GetHostWindow()->connectionNumber, unit_->GetConnectionNumber());
-    EXPECT_TRUE(window->AreBitmapsInitialised());
-    ASSERT_TRUE(personality_->interceptor_) << "the screen asks first for the personality's soft keys";
-    EXPECT_TRUE(personality_->interceptor_(12, 1, false));
-
-    // Reset, then initialised at the screen's size.
+    SetControlUnitScreenMaker({});
+    const uint32_t number = unit_->GetConnectionNumber();
+    EXPECT_EQ(control_->GetScreenWindow(), screen);
+    EXPECT_EQ(given, personality_) << "the registered personality feeds the screen";
+    EXPECT_EQ(host.get(), static_cast<CLCDSoftKeyHost*>(personality_.get())) << "and is its soft-key host";
+    EXPECT_EQ(screen->GetConnection(), unit_->GetConnection());
+    // Reset, then initialised at the screen's size, before sending is on.
     ASSERT_TRUE(Eventually([&] { return SimReceived("INIT BITMAP"); }));
     EXPECT_LT(PlaceOf("RESET BITMAPS"), PlaceOf("INIT BITMAP"));
     const std::string init = Received()[PlaceOf("INIT BITMAP")];
     EXPECT_NE(init.find("\"length\":12,\"index\":0,\"width\":800,\"height\":480"), std::string::npos) << init;
-
     // The reply AllocGUIResources asked for marks the screen in four bands.
     ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() >= 1; }));
-    const std::vector<CQDDirtyRect> bands = {
-        {0, 0, 800, 120, 0, 1}, {0, 120, 800, 120, 0, 1}, {0, 240, 800, 120, 0, 1}, {0, 360, 800, 120, 0, 1}};
-    EXPECT_EQ(window->RenderList(), bands);
-
-    // The unit's touches reach the window.
-    ASSERT_TRUE(sim_.SendMessage(kTouchMessage, {10, 20}));
-    ASSERT_TRUE(Eventually([&] { return !window->TakePointerInputs().empty(); }));
-
     control_->SetFirstStripNumber(8);
-    EXPECT_EQ(window->GetFirstChannelNumber(), 8);
-
     {
         KyScopedLock held(KyGlobalAppLock());
         unit_->DestroySurfaceResourcesPart1Worker();
     }
     SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
     EXPECT_EQ(control_->GetScreenWindow(), nullptr);
-    EXPECT_FALSE(window->GetHostWindow().has_value());
-    EXPECT_EQ(window->GetConnection(), nullptr);
-    EXPECT_FALSE(personality_->interceptor_) << "the default is back";
+    // The unit's first strip (0) comes with the screen resources.
+    const std::vector<std::string> expected = {
+        "create " + std::to_string(number), "link", "sending", "offset 0", "mark 4", "offset 8", "disconnect", "shut"};
+    EXPECT_EQ(screen->Calls(), expected);
+
+    // Without a maker the unit has no screen.
+    control_->AllocGUIResources();
+    EXPECT_EQ(control_->GetScreenWindow(), nullptr);
+    SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
 }
 
 // With a control unit ahead of a mix unit, the mix unit's strips follow the

@@ -23,13 +23,6 @@ constexpr int kStrips = 50;
 constexpr int kSelectSwitch = 4;
 constexpr tDrawPoint kGrid{122, 15};
 
-int32_t Index(const std::string& line)
-{
-    const std::string key = "\"index\":";
-    const size_t at = line.find(key);
-    return at == std::string::npos ? -1 : std::stoi(line.substr(at + key.size()));
-}
-
 class TrackScreenPeerTest : public SectionPeerFixture {
 protected:
     void SetUp() override
@@ -63,7 +56,7 @@ protected:
     }
     int32_t Switch(int strip, int control)
     {
-        return Index(p_->Command("getindex strip" + std::to_string(strip) + " " + std::to_string(control) + " 0"));
+        return p_->Index("strip" + std::to_string(strip), std::to_string(control));
     }
 
     // The page's parent, without a window: the test reads the tiles, not

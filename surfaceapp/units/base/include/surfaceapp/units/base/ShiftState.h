@@ -1,6 +1,7 @@
 // The process's shift state shared by the unit personalities: the one
 // shift latch their shift keys feed, the shift-layer flag it sets, and
-// whether the application switcher is held. Worker thread only.
+// whether the application switcher is held. Worker thread only, but the
+// shift-layer flag, which any thread may read.
 #pragma once
 
 #include "surfaceapp/units/base/LatchState.h"

@@ -17,7 +17,7 @@
 #include <array>
 #include <memory>
 
-class CLCDWindow;
+class ControlUnitScreen;
 class CQV2SurfaceSection;
 class CQV2SurfaceSectionControlWheel;
 class CQV2SurfaceSectionFader;
@@ -95,8 +95,9 @@ public:
     // Tells the touch-screen window the global number of its first strip.
     void SetFirstStripNumber(int16_t number) override;
 
-    // The touch-screen window; empty while the unit has no screen resources.
-    std::shared_ptr<CLCDWindow> GetScreenWindow() const;
+    // The touch-screen window; empty while the unit has no screen resources
+    // and without a screen maker installed (ControlUnitScreen.h).
+    std::shared_ptr<ControlUnitScreen> GetScreenWindow() const;
     // The unit's number among the control units in use; -1 before its
     // first build.
     int32_t GetUnitIndex() const { return unitIndex_; }
@@ -137,7 +138,7 @@ private:
 
     int32_t unitIndex_ = -1;
     mutable KyLock windowLock_{"SurfaceInfoCU window"};  // a leaf: the pointer is copied under it
-    std::shared_ptr<CLCDWindow> window_ KY_GUARDED_BY(windowLock_);
+    std::shared_ptr<ControlUnitScreen> window_ KY_GUARDED_BY(windowLock_);
     std::shared_ptr<CQV2SurfaceSection> switchSection_;
     std::shared_ptr<CQV2SurfaceSection> knobSection_;
     std::shared_ptr<CQV2SurfaceSection> monitorSection_;

@@ -19,7 +19,7 @@
 #include "platform/KyThread.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
-#include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/screens/src/CLCDWindow.h"
 #include "surfaceapp/windows/CQDWindowWidget.h"
 #include "surfaceapp/windows/tests/QtEventWait.h"
 

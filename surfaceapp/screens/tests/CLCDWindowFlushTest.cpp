@@ -15,8 +15,10 @@
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
+#include "surfaceapp/draw/tests/GuiTestApp.h"
 #include "surfaceapp/hardware/tests/SimUnitLink.h"
-#include "surfaceapp/units/control/src/CLCDWindow.h"
+#include "surfaceapp/screens/src/CLCDWindow.h"
+#include "surfaceapp/screens/tests/LCDWindowOnSimUnit.h"
 #include "surfaceapp/unitsim/SimPictureImage.h"
 #include "surfaceapp/unitsim/SimUnit.h"
 
@@ -36,27 +38,9 @@ protected:
 };
 
 // The bitmap messages the simulated unit received, in order.
-class LCDFlushTest : public testing::Test {
+class LCDFlushTest : public LCDWindowOnSimUnit {
 protected:
-    void SetUp() override
-    {
-        SetMainThreadId();
-        ASSERT_NO_FATAL_FAILURE(sim_.Start());
-        ASSERT_TRUE(window_->CreateDefault(1));
-        view_.AttachToWindow(*window_, {0, 0, CLCDWindow::kWidth, CLCDWindow::kHeight});
-        window_->SetConnection(link_);
-        link_->SendResetBitmaps();
-        link_->SendInitBitmap();
-        window_->SetBitmapsInitialised(true);
-        window_->Draw(CQDWindow::kDrawRequested);
-        Settle();
-        Clear();
-    }
-    void TearDown() override
-    {
-        window_->Close();
-        sim_.Stop();
-    }
+    void SetUp() override { StartOnUnit(&view_); }
 
     void Clear() { sim_.Clear(); }
     void Settle() { sim_.Settle(); }
@@ -79,10 +63,7 @@ protected:
             window_->Draw(CQDWindow::kDrawTick);
     }
 
-    SimUnitLink sim_{1};
     UnitSim::SimUnit& unit_ = sim_.Unit();
-    const std::shared_ptr<DeravuHWConnection> link_ = sim_.Link();
-    std::shared_ptr<CLCDWindow> window_ = std::make_shared<CLCDWindow>(nullptr);
     FillView view_;
 };
 
@@ -186,7 +167,7 @@ TEST_F(LCDFlushTest, AHoldBlocksTheFlushUntilItEnds)
 
 TEST_F(LCDFlushTest, NothingGoesBeforeTheBitmapsAreSetUp)
 {
-    window_->SetBitmapsInitialised(false);
+    window_->SetSendingEnabled(false);
     view_.Invalidate();
     window_->Draw(CQDWindow::kDrawRequested);
     Settle();
