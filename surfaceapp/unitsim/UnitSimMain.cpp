@@ -6,7 +6,9 @@
 // host name, default "razevunitsim-PID.local"), --name NAME (the stored
 // unit name), --mac HEX (twelve digits), --announce on|off (default on:
 // registers the unit's DNS-SD service, "ZI Ziv Sim (NAME)" and so on, TXT
-// "lmac", and names the computer that holds it in "hmac" and "host"). It prints {"kind":"listening","port":P}, then a
+// "lmac", and names the computer that holds it in "hmac" and "host"), --deaf
+// on|off (default off: on, the unit takes no link and a connect to it waits
+// unanswered until its time-out). It prints {"kind":"listening","port":P}, then a
 // JSON line per link event and per received message, and reads commands,
 // one a line (each answers one "result" line):
 //   send TYPE NUMBER...       a message of the table with its numeric fields
@@ -312,6 +314,7 @@ int main(int argc, char** argv)
     std::array<uint8_t, 6> mac{};
     bool haveMac = false;
     bool announce = true;
+    bool deaf = false;
     KySocketAddress address(UnitSim::SimUnit::kLoopback, 0);
     std::string host;
     for (int i = 1; i < argc; ++i) {
@@ -320,7 +323,7 @@ int main(int argc, char** argv)
         if (option == "--help") {
             std::printf(
                 "razevunitsim [--type N] [--port P] [--address 127.X.X.X] [--host NAME.local] [--name NAME] "
-                "[--mac HEX] [--announce on|off]\n%s",
+                "[--mac HEX] [--announce on|off] [--deaf on|off]\n%s",
                 RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
             return 0;
         }
@@ -346,6 +349,8 @@ int main(int argc, char** argv)
             host = value;
         else if (option == "--announce")
             announce = std::string(value) != "off";
+        else if (option == "--deaf")
+            deaf = std::string(value) == "on";
         else {
             std::fprintf(stderr, "razevunitsim: unknown option %s\n", option.c_str());
             return 2;
@@ -371,6 +376,10 @@ int main(int argc, char** argv)
                               [&announcer] { announcer->Free(); });
     if (!unit.Start(uint16_t(port), address.GetAddress())) {
         std::fprintf(stderr, "razevunitsim: cannot listen on %s:%ld\n", address.ToString(false).c_str(), port);
+        return 1;
+    }
+    if (deaf && !unit.SetDeaf()) {
+        std::fprintf(stderr, "razevunitsim: cannot fill the queue of links\n");
         return 1;
     }
     // A unit of its own address is found on a host name of its own.

@@ -8,6 +8,8 @@
 // resident size stays bounded, the hostile unit is dropped or kept with one
 // log line naming why, and SIGTERM ends Deravu with 0. A dropped unit's
 // removal and the node's deactivation run once each, on the worker thread.
+// A unit that never answers a connect keeps neither the good unit's input
+// nor the worker waiting, nor SIGTERM.
 // Runs inside the test namespace (scripts/common.sh: ensure_netns,
 // ensure_avahi).
 #include <gtest/gtest.h>
@@ -80,28 +82,23 @@ long ResidentKiB(pid_t pid)
     return -1;
 }
 
-class DeravuHostileUnitTest : public DeravuMixRig, public ::testing::WithParamInterface<HostileMode> {
+// Deravu with the good unit and P, and the hostile unit's simulator.
+class HostileUnitRig : public DeravuMixRig {
 protected:
-    DeravuHostileUnitTest() : DeravuMixRig("Hostile", "hostile", 0xB0), badMac_(0xB1) {}
+    HostileUnitRig() : DeravuMixRig("Hostile", "hostile", 0xB0), badMac_(0xB1) {}
 
-    void SetUp() override
+    // The settings' unit order names the hostile unit of that model.
+    std::string BadOrder(const std::string& model) const
     {
-        const std::string order =
-            "<MAC_003A" + badMac_.text + ">" + GetParam().model + " (" + kBadName + ")</MAC_003A" + badMac_.text + ">";
-        const char* inherited = std::getenv("ASAN_OPTIONS");
-        deravuEnvironment_ = {"ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
-                              (inherited != nullptr && *inherited != '\0' ? ":" : "") + "quarantine_size_mb=1"};
-        Start(Fixture(), order, {std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked"});
+        return "<MAC_003A" + badMac_.text + ">" + model + " (" + kBadName + ")</MAC_003A" + badMac_.text + ">";
     }
-    void BeforeLink() override
+    // The hostile unit's simulator, of that type, with more options.
+    void StartBad(const std::string& type, std::vector<std::string> options = {})
     {
-        bad_ = std::make_unique<LinePeer>(
-            std::vector<std::string>{"--type", GetParam().type, "--name", kBadName, "--mac", badMac_.digits},
-            std::vector<std::string>{}, RAZEVUNITSIM_PATH);
+        std::vector<std::string> arguments{"--type", type, "--name", kBadName, "--mac", badMac_.digits};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        bad_ = std::make_unique<LinePeer>(arguments, std::vector<std::string>{}, RAZEVUNITSIM_PATH);
         ASSERT_FALSE(bad_->Line("\"kind\":\"listening\"").empty());
-        if (*GetParam().beforeLink != '\0') {
-            ASSERT_TRUE(Succeeded(bad_->Command(GetParam().beforeLink)));
-        }
     }
     void TearDown() override
     {
@@ -110,7 +107,7 @@ protected:
         if (deravu_) {
             std::atomic<bool> ending{false};
             std::thread reader([&] {
-                for (std::string line; !ending.load();)
+                for (std::string line; bad_ && !ending.load();)
                     bad_->ReadLine(line, 5);
             });
             kill(deravu_->Pid(), SIGTERM);
@@ -139,7 +136,7 @@ protected:
                 if (!reached)
                     std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
-            for (std::string line; bad_->ReadLine(line, 0);) {
+            for (std::string line; bad_ && bad_->ReadLine(line, 0);) {
             }
         }
         EXPECT_TRUE(reached) << "the good unit's fader never reached P";
@@ -182,6 +179,27 @@ protected:
     static constexpr const char* kLinkError = "the unit's removal is queued";
     const ProcessUnitMac badMac_;
     std::unique_ptr<LinePeer> bad_;
+};
+
+class DeravuHostileUnitTest : public HostileUnitRig, public ::testing::WithParamInterface<HostileMode> {
+protected:
+    void SetUp() override
+    {
+        const char* inherited = std::getenv("ASAN_OPTIONS");
+        deravuEnvironment_ = {"ASAN_OPTIONS=" + std::string(inherited != nullptr ? inherited : "") +
+                              (inherited != nullptr && *inherited != '\0' ? ":" : "") + "quarantine_size_mb=1"};
+        Start(Fixture(), BadOrder(GetParam().model),
+              {std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked"});
+    }
+    void BeforeLink() override
+    {
+        StartBad(GetParam().type);
+        if (HasFatalFailure())
+            return;
+        if (*GetParam().beforeLink != '\0') {
+            ASSERT_TRUE(Succeeded(bad_->Command(GetParam().beforeLink)));
+        }
+    }
 };
 
 TEST_P(DeravuHostileUnitTest, DeravuStaysUpAndTheGoodUnitKeepsWorking)
@@ -238,5 +256,30 @@ TEST_P(DeravuHostileUnitTest, DeravuStaysUpAndTheGoodUnitKeepsWorking)
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeravuHostileUnitTest, ::testing::ValuesIn(kModes),
                          [](const ::testing::TestParamInfo<HostileMode>& info) { return info.param.name; });
+
+// A unit whose connect is never answered (each attempt waits 10 s, and a
+// time-out is tried once more) while the good unit is in use.
+class DeravuUnansweringUnitTest : public HostileUnitRig {
+protected:
+    void SetUp() override { Start(Fixture(), BadOrder("ZI Ziv Sim")); }
+};
+
+TEST_F(DeravuUnansweringUnitTest, TheGoodUnitsInputArrivesWhileTheConnectWaits)
+{
+    GoodFaderBothWays(300);
+    StartBad("2", {"--deaf", "on"});
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string connecting = "Connecting ahead to surface (ZI Ziv Sim (" + std::string(kBadName) + ")";
+    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), connecting, kLineMs / 1000))
+        << "Deravu never tried the unanswering unit";
+
+    // Deravu's worker and the good unit's clutch are free meanwhile: the
+    // fader goes both ways before the connect has given up.
+    GoodFaderBothWays(600);
+    const std::string ended = "Connect ahead to surface (ZI Ziv Sim (" + std::string(kBadName) + ")";
+    EXPECT_TRUE(LogLines(ended).empty()) << "the good unit's input waited for the unanswering unit";
+    EXPECT_TRUE(LogLines("Unable to connect to surface").empty());
+    // SIGTERM (TearDown) ends Deravu with the connect still waiting.
+}
 
 }  // namespace

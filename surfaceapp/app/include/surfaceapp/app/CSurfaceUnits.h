@@ -23,6 +23,7 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 
 class SurfaceSniffer;
+class CUnitConnects;
 
 class CSurfaceUnits {
 public:
@@ -109,6 +110,8 @@ public:
     // Set by a unit sharing its address or failing to link, cleared by a
     // unit's information reply.
     bool NetworkProblem() const { return networkProblem_.load(); }
+    // Whether a unit's link is being made ahead of its taking into use.
+    bool Connecting() const;
 
 private:
     enum class Stage { AllocConnections, AllocGUIResources, TieItAllTogether };
@@ -163,4 +166,6 @@ private:
     QV2SurfaceList::ChangeSignal::Connection grab_;
     QV2SurfaceList::ChangeSignal::Connection shown_;
     std::shared_ptr<class CAppHardwareHooks> hooks_;
+    // The links made ahead of the units' taking into use; ended first.
+    std::unique_ptr<CUnitConnects> connects_;
 };

@@ -45,6 +45,9 @@ public:
     void EngageClutch();
     void DisengageClutch();
     bool IsEngaged() const { return engaged_.load(); }
+    // Before Connect only (no thread of the link runs yet): the link starts
+    // disengaged, its input dropped until the clutch engages it.
+    void DisengageBeforeConnect() { engaged_.store(false); }
 
     int32_t GetStripOffset() const { return stripOffset_.load(); }
     void SetStripOffset(int32_t offset) { stripOffset_.store(offset); }
