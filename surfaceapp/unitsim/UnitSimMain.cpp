@@ -39,7 +39,10 @@
 //                             header whose length is past the largest),
 //                             truncate (a CONTROL cut short, then silence),
 //                             random COUNT (noise bytes), flood COUNT (that
-//                             many CONTROL messages moving strip 7's fader)
+//                             many CONTROL messages moving strip 7's fader),
+//                             timedflood, wheelflood or trackballflood COUNT
+//                             (that many TIMED CONTROL, WHEEL or TRACKBALL
+//                             messages on section 7)
 //   picture bitmap|screen|oled-S-C PATH
 //                             writes the control unit's bitmap 0 or what its
 //                             screen shows, or what the OLED display of
@@ -63,6 +66,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -250,6 +254,11 @@ private:
     void Hostile(const PeerWords& words, JsonLine& result)
     {
         constexpr uint8_t kFloodSection = 7;
+        static const std::map<std::string, UnitSim::FloodKind> kFloods{
+            {"timedflood", UnitSim::FloodKind::TimedControl},
+            {"wheelflood", UnitSim::FloodKind::Wheel},
+            {"trackballflood", UnitSim::FloodKind::Trackball},
+        };
         const std::string& mode = words[1];
         int64_t count = 1000;
         const bool afterStore = mode == "stopread" && words.size() > 2 && words[2] == "afterstore";
@@ -271,8 +280,12 @@ private:
             sent = unit_.SendRaw(UnitSim::NoiseBytes(uint32_t(count), uint32_t(count)), 1024);
         } else if (mode == "flood") {
             sent = unit_.SendRaw(UnitSim::ControlFlood(uint32_t(count), kFloodSection), 4096);
+        } else if (const auto kind = kFloods.find(mode); kind != kFloods.end()) {
+            sent = unit_.SendRaw(UnitSim::InputFlood(kind->second, uint32_t(count), kFloodSection), 4096);
         } else {
-            result.Add("error", "stopread, read, stall, badlength, truncate, random or flood");
+            result.Add("error",
+                       "stopread, read, stall, badlength, truncate, random, flood, timedflood, wheelflood or "
+                       "trackballflood");
             return;
         }
         result.Add("status", sent ? 0 : 1);

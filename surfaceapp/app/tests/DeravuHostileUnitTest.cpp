@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -59,6 +60,9 @@ struct HostileMode {
     const char* beforeLink;
     const char* command;
     bool dropped;
+    // Floods: Deravu keeps the unit, merging its input per control, with
+    // one log line, and at its end reports the most it kept and queued.
+    bool floods = false;
 };
 
 // A control unit's first frame is its whole screen, far more than the
@@ -70,7 +74,15 @@ const HostileMode kModes[] = {
     {"SendsATruncatedMessageThenSilence", "2", "ZI Ziv Sim", "", "hostile truncate", false},
     {"SendsRandomBytes", "2", "ZI Ziv Sim", "", "hostile random 4096", true},
     {"FloodsValidControls", "2", "ZI Ziv Sim", "", "hostile flood 20000", false},
+    {"FloodsTimedControls", "2", "ZI Ziv Sim", "", "hostile timedflood 200000", false, true},
+    {"FloodsWheels", "2", "ZI Ziv Sim", "", "hostile wheelflood 200000", false, true},
+    {"FloodsTrackballs", "2", "ZI Ziv Sim", "", "hostile trackballflood 200000", false, true},
 };
+
+// Past these a link's input waits on the worker: the deliveries of its own
+// and the one that takes the merged input; the controls kept merged.
+constexpr long kMostWaiting = 17;
+constexpr long kMostKept = 512;
 
 // Deravu's resident size in KiB; -1 when it cannot be read.
 long ResidentKiB(pid_t pid)
@@ -252,6 +264,32 @@ TEST_P(DeravuHostileUnitTest, DeravuStaysUpAndTheGoodUnitKeepsWorking)
     }
     const long after = ResidentKiB(deravu_->Pid());
     EXPECT_LT(after - before, kRssSlackKiB) << "resident size " << before << " KiB before, " << after << " after";
+
+    if (!mode.floods)
+        return;
+    // At its end the link tells how much it kept and how much waited.
+    kill(deravu_->Pid(), SIGTERM);
+    ASSERT_EQ(deravu_->WaitForExit(30), 0) << "SIGTERM did not end Deravu";
+    deravu_.reset();
+    // The log is whole once Deravu has ended.
+    EXPECT_EQ(LogLines("input flood: the latest input of each control is kept").size(), 1u)
+        << "the flood was not logged once";
+    const std::vector<std::string> summary = LogLines("messages merged, at most");
+    ASSERT_EQ(summary.size(), 1u);
+    unsigned long long merged = 0;
+    long kept = 0;
+    long waiting = 0;
+    const size_t at = summary[0].find("input flood: ");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(std::sscanf(summary[0].c_str() + at,
+                          "input flood: %llu messages merged, at most %ld controls kept, %ld deliveries waiting",
+                          &merged, &kept, &waiting),
+              3)
+        << summary[0];
+    EXPECT_GT(merged, 0u);
+    EXPECT_GE(kept, 1);
+    EXPECT_LE(kept, kMostKept);
+    EXPECT_LE(waiting, kMostWaiting);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, DeravuHostileUnitTest, ::testing::ValuesIn(kModes),
