@@ -8,7 +8,8 @@
 // registers the unit's DNS-SD service, "ZI Ziv Sim (NAME)" and so on, TXT
 // "lmac", and names the computer that holds it in "hmac" and "host"), --deaf
 // on|off (default off: on, the unit takes no link and a connect to it waits
-// unanswered until its time-out). It prints {"kind":"listening","port":P}, then a
+// unanswered until its time-out), --claim on|off (default on: off, the
+// announcement never names a computer that holds the unit). It prints {"kind":"listening","port":P}, then a
 // JSON line per link event and per received message, and reads commands,
 // one a line (each answers one "result" line):
 //   send TYPE NUMBER...       a message of the table with its numeric fields
@@ -328,6 +329,7 @@ int main(int argc, char** argv)
     bool haveMac = false;
     bool announce = true;
     bool deaf = false;
+    bool claim = true;
     KySocketAddress address(UnitSim::SimUnit::kLoopback, 0);
     std::string host;
     for (int i = 1; i < argc; ++i) {
@@ -336,7 +338,7 @@ int main(int argc, char** argv)
         if (option == "--help") {
             std::printf(
                 "razevunitsim [--type N] [--port P] [--address 127.X.X.X] [--host NAME.local] [--name NAME] "
-                "[--mac HEX] [--announce on|off] [--deaf on|off]\n%s",
+                "[--mac HEX] [--announce on|off] [--deaf on|off] [--claim on|off]\n%s",
                 RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
             return 0;
         }
@@ -364,6 +366,8 @@ int main(int argc, char** argv)
             announce = std::string(value) != "off";
         else if (option == "--deaf")
             deaf = std::string(value) == "on";
+        else if (option == "--claim")
+            claim = std::string(value) != "off";
         else {
             std::fprintf(stderr, "razevunitsim: unknown option %s\n", option.c_str());
             return 2;
@@ -383,7 +387,7 @@ int main(int argc, char** argv)
     unit.SetName(name);
     if (haveMac)
         unit.SetMac(mac);
-    if (announcer)
+    if (announcer && claim)
         unit.SetClaimHandlers([&announcer](const std::string& host,
                                            const std::array<uint8_t, 6>& hostMac) { announcer->Claim(host, hostMac); },
                               [&announcer] { announcer->Free(); });

@@ -402,12 +402,15 @@ void CSurfaceUnits::DoRemoveSurfaces(const Units& units, int flags)
     KyScopedLock held(KyGlobalAppLock());
     clutch_.Disengage();
     std::vector<bool> released;
+    Units ended;
     for (const auto& unit : units) {
         if (!unit || unit->GetSerial() == SurfaceInfo::kNoSerial)
             continue;
         const auto inUse = releasesInUse_.find(unit->GetMACAddress());
         released.push_back(inUse != releasesInUse_.end() && inUse->second != unit->GetReleaseCount() &&
                            !unit->IsClaimed());
+        if (!released.back())
+            ended.push_back(unit);
         DoRemoveSurfaceFromMyList(unit);
     }
     UpdateStripOffsets();
@@ -421,6 +424,29 @@ void CSurfaceUnits::DoRemoveSurfaces(const Units& units, int flags)
     // is not taken again and again.
     if ((flags & kKeepAssignment) != 0 && std::any_of(released.begin(), released.end(), [](bool r) { return r; }))
         ProcessSurfaceChange();
+    // One whose announcement shows nothing new is taken again after a
+    // while, a few times.
+    if ((flags & kKeepAssignment) != 0)
+        for (const auto& unit : ended)
+            ScheduleRelink(unit);
+}
+
+void CSurfaceUnits::ScheduleRelink(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    Relink& relink = relinks_[unit->GetMACAddress()];
+    const auto now = std::chrono::steady_clock::now();
+    if (now - relink.last > kRelinksForgotten)
+        relink.attempts = 0;
+    if (relink.attempts >= kRelinkAttempts) {
+        QLS::Log(kErrorTags, "Unit %s: its link ended %d times; taken again once its announcement changes",
+                 unit->GetMACAddress().c_str(), relink.attempts + 1);
+        return;
+    }
+    const std::chrono::milliseconds delay = kFirstRelinkDelay * (1 << relink.attempts);
+    ++relink.attempts;
+    relink.last = now;
+    QLS::Log(kTags, "Unit %s: its link ended; taken again in %d ms", unit->GetMACAddress().c_str(), int(delay.count()));
+    connects_->After(delay, [this] { ProcessSurfaceChange(); });
 }
 
 void CSurfaceUnits::DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& unit)

@@ -7,33 +7,34 @@
 #include <atomic>
 #include <utility>
 
+// A thread that runs one body; wake ends a body that waits, from any thread.
 class CUnitConnects::Thread : public KyThread {
 public:
-    Thread(CUnitConnects& owner, std::shared_ptr<SurfaceInfo> unit, Done done)
-        : owner_(owner), unit_(std::move(unit)), done_(std::move(done))
+    Thread(const char* name, std::function<void()> body, std::function<void()> wake)
+        : connects_(wake != nullptr), body_(std::move(body)), wake_(std::move(wake))
     {
-        SetName("unit connect");
+        SetName(name);
     }
     ~Thread() override { Join(); }
 
     void Run() override
     {
-        unit_->PrepareConnection(unit_);
-        {
-            KyScopedLock held(owner_.lock_);
-            owner_.connecting_.erase(unit_->GetMACAddress());
-        }
-        if (done_)
-            done_(unit_);
+        body_();
         ended_.store(true);
     }
     bool Ended() const { return ended_.load(); }
-    SurfaceInfo& Unit() const { return *unit_; }
+    // A connect's thread (not a wait's).
+    bool Connects() const { return connects_; }
+    void Wake() const
+    {
+        if (wake_)
+            wake_();
+    }
 
 private:
-    CUnitConnects& owner_;
-    const std::shared_ptr<SurfaceInfo> unit_;
-    const Done done_;
+    const bool connects_;
+    const std::function<void()> body_;
+    const std::function<void()> wake_;
     std::atomic<bool> ended_{false};
 };
 
@@ -52,8 +53,13 @@ void CUnitConnects::EndAll()
         ending_ = true;
         threads = std::move(threads_);
     }
+    {
+        std::lock_guard<std::mutex> held(waitMutex_);
+        waitEnded_ = true;
+    }
+    waitEnd_.notify_all();
     for (const auto& thread : threads)
-        thread->Unit().CancelPreparation();
+        thread->Wake();
     threads.clear();  // joins
 }
 
@@ -63,7 +69,36 @@ bool CUnitConnects::Start(const std::shared_ptr<SurfaceInfo>& unit, Done done)
     KyScopedLock held(lock_);
     if (ending_ || !unit || !connecting_.insert(unit->GetMACAddress()).second)
         return false;
-    threads_.push_back(std::make_unique<Thread>(*this, unit, std::move(done)));
+    auto body = [this, unit, done = std::move(done)] {
+        unit->PrepareConnection(unit);
+        {
+            KyScopedLock ended(lock_);
+            connecting_.erase(unit->GetMACAddress());
+        }
+        if (done)
+            done(unit);
+    };
+    threads_.push_back(
+        std::make_unique<Thread>("unit connect", std::move(body), [unit] { unit->CancelPreparation(); }));
+    threads_.back()->Start();
+    return true;
+}
+
+bool CUnitConnects::After(std::chrono::milliseconds delay, std::function<void()> call)
+{
+    Reap();
+    KyScopedLock held(lock_);
+    if (ending_)
+        return false;
+    auto body = [this, delay, call = std::move(call)] {
+        {
+            std::unique_lock<std::mutex> waiting(waitMutex_);
+            if (waitEnd_.wait_for(waiting, delay, [this] { return waitEnded_; }))
+                return;
+        }
+        call();
+    };
+    threads_.push_back(std::make_unique<Thread>("unit relink", std::move(body), nullptr));
     threads_.back()->Start();
     return true;
 }
@@ -78,7 +113,7 @@ bool CUnitConnects::AnyConnecting() const
 {
     KyScopedLock held(lock_);
     return std::any_of(threads_.begin(), threads_.end(),
-                       [](const std::unique_ptr<Thread>& thread) { return !thread->Ended(); });
+                       [](const std::unique_ptr<Thread>& thread) { return thread->Connects() && !thread->Ended(); });
 }
 
 void CUnitConnects::Reap()

@@ -1,12 +1,16 @@
 // CUnitConnects: the links of units about to be taken into use, each made
 // on a thread of its own ("unit connect"), so that a unit that is slow to
-// answer holds up neither the worker nor the other units' input.
+// answer holds up neither the worker nor the other units' input; and the
+// waits before a unit whose link ended is taken again ("unit relink").
 #pragma once
 
 #include "platform/KyLock.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,8 +31,11 @@ public:
     // runs on the connect's thread once the link's outcome waits in the
     // unit. False when the unit's connect was already under way.
     bool Start(const std::shared_ptr<SurfaceInfo>& unit, Done done);
-    // Wakes every connect still waiting, joins the threads and starts no
-    // more.
+    // Runs call on a thread of its own once delay has passed, unless EndAll
+    // came first. False once ending.
+    bool After(std::chrono::milliseconds delay, std::function<void()> call);
+    // Wakes every connect and wait still under way, joins the threads and
+    // starts no more.
     void EndAll();
     // Whether a connect for the unit of that identifier is under way.
     bool IsConnecting(const std::string& id) const;
@@ -44,4 +51,8 @@ private:
     std::set<std::string> connecting_ KY_GUARDED_BY(lock_);
     std::vector<std::unique_ptr<Thread>> threads_ KY_GUARDED_BY(lock_);
     bool ending_ KY_GUARDED_BY(lock_) = false;
+    // A leaf: ends the waits.
+    std::mutex waitMutex_;
+    std::condition_variable waitEnd_;
+    bool waitEnded_ = false;
 };

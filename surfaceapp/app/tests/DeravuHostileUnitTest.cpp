@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,7 +248,15 @@ TEST_P(DeravuHostileUnitTest, DeravuStaysUpAndTheGoodUnitKeepsWorking)
 
     const std::vector<std::string> errors = LogLines(kLinkError);
     if (mode.dropped) {
-        EXPECT_EQ(errors.size(), 1u) << "the link's end was not reported once";
+        // Each link's end once (a unit taken into use again has a link of
+        // its own, which may end too).
+        std::set<std::string> links;
+        for (const std::string& error : errors) {
+            const size_t at = error.find("(con: ");
+            ASSERT_NE(at, std::string::npos) << error;
+            EXPECT_TRUE(links.insert(error.substr(at, error.find(')', at) - at)).second)
+                << "a link's end was reported twice: " << error;
+        }
         // From the error to the end of the removal: the unit's removal and
         // the node's deactivation, once each, on the worker thread (a unit
         // still announced may be taken into use again after it).
@@ -318,6 +327,47 @@ TEST_F(DeravuUnansweringUnitTest, TheGoodUnitsInputArrivesWhileTheConnectWaits)
     EXPECT_TRUE(LogLines(ended).empty()) << "the good unit's input waited for the unanswering unit";
     EXPECT_TRUE(LogLines("Unable to connect to surface").empty());
     // SIGTERM (TearDown) ends Deravu with the connect still waiting.
+}
+
+// A unit whose announcement never changes (it names no computer that holds
+// it), whose link Deravu ended.
+class DeravuRelinkTest : public HostileUnitRig {
+protected:
+    void SetUp() override
+    {
+        Start(Fixture(), BadOrder("ZI Ziv Sim"), {std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked"});
+    }
+    void BeforeLink() override { StartBad("2", {"--claim", "off"}); }
+};
+
+TEST_F(DeravuRelinkTest, AUnitWhoseLinkDeravuEndedIsLinkedAgain)
+{
+    GoodFaderBothWays(300);
+    ASSERT_TRUE(Succeeded(bad_->Command("hostile badlength")));
+    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), kLinkError, kLineMs / 1000))
+        << "Deravu never ended the unit's link";
+
+    // Out of use, then in use again, with the same announcement.
+    const std::string linked = std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked";
+    bool gone = false;
+    const bool again = deravu_->WaitForLineWhere(
+        [&](const std::string& line) {
+            if (line.rfind("My Surfaces:", 0) != 0)
+                return false;
+            const bool in = line.find(linked) != std::string::npos;
+            gone = gone || !in;
+            return gone && in;
+        },
+        kLineMs / 1000,
+        [&] {
+            for (std::string line; bad_->ReadLine(line, 0);) {
+            }
+        });
+    EXPECT_TRUE(gone) << "the unit was never taken out of use";
+    EXPECT_TRUE(again) << "the unit was never linked again";
+    GoodFaderBothWays(600);
+    EXPECT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "its link ended; taken again in", kLineMs / 1000));
+    EXPECT_EQ(LogLines("its link ended; taken again in").size(), 1u);
 }
 
 }  // namespace

@@ -239,7 +239,14 @@ tSurfaceStatus SurfaceInfo::AllocConnection(const std::shared_ptr<SurfaceInfo>& 
     if (prepared) {
         connection = std::move(prepared->connection);
         result = prepared->result;
+        // A link that ended before it was taken over failed: its end found
+        // the unit not connected and was not reported.
+        if (result == kKySockRes_Success && !connection->IsConnected()) {
+            const uint32_t error = connection->GetLinkError();
+            result = error != 0 ? tKySocketResult(error) : kKySockRes_Closed;
+        }
         connection->SetStripOffset(stripOffset);
+        connection->EngageTakenOver();
         InstallConnection(connection);
     } else {
         connection = std::make_shared<DeravuHWConnection>(int32_t(type_), stripOffset, self);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -137,6 +138,10 @@ private:
     void DoProcessSurfaceChange();
     void DoAllSurfaceListUpdate(bool newUnit);
     void DoHandleNetworkServiceRemovalForSurface(const std::string& name);
+    // A unit whose link ended while its announcement stays as it was is
+    // taken again later: after 1, 2 and 4 s, then no more until its
+    // announcement changes or a minute has passed since the last try.
+    void ScheduleRelink(const std::shared_ptr<SurfaceInfo>& unit);
 
     // One stage; the command running it is re-posted for the next.
     void Compose(int flags, Stage stage, Units good, Units bad);
@@ -162,6 +167,15 @@ private:
     // Worker thread: each unit in use by identifier, with its claims
     // released when it was taken into use.
     std::map<std::string, uint32_t> releasesInUse_;
+    // Worker thread: the tries to take each unit whose link ended again.
+    struct Relink {
+        int attempts = 0;
+        std::chrono::steady_clock::time_point last{};
+    };
+    static constexpr int kRelinkAttempts = 3;
+    static constexpr std::chrono::milliseconds kFirstRelinkDelay{1000};
+    static constexpr std::chrono::seconds kRelinksForgotten{60};
+    std::map<std::string, Relink> relinks_;
     std::atomic<bool> networkProblem_{false};
     QV2SurfaceList::ChangeSignal::Connection grab_;
     QV2SurfaceList::ChangeSignal::Connection shown_;

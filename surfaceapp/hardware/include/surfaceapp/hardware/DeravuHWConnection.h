@@ -51,6 +51,9 @@ public:
     // Before Connect only (no thread of the link runs yet): the link starts
     // disengaged, its input dropped until the clutch engages it.
     void DisengageBeforeConnect() { engaged_.store(false); }
+    // Its owner takes such a link over: from now on it takes input, as a
+    // link made then would.
+    void EngageTakenOver() { engaged_.store(true); }
 
     // What the link's input flood protection saw: messages merged into the
     // kept input, the most controls kept at once, the most deliveries seen
