@@ -17,7 +17,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -327,6 +329,64 @@ TEST_F(DeravuUnansweringUnitTest, TheGoodUnitsInputArrivesWhileTheConnectWaits)
     EXPECT_TRUE(LogLines(ended).empty()) << "the good unit's input waited for the unanswering unit";
     EXPECT_TRUE(LogLines("Unable to connect to surface").empty());
     // SIGTERM (TearDown) ends Deravu with the connect still waiting.
+}
+
+// A unit that sends as its stored name 65,000 bytes with an escape
+// sequence, a bell and a line break that would start a line of its own.
+class DeravuUnitTextTest : public HostileUnitRig {
+protected:
+    void SetUp() override
+    {
+        Start(Fixture(), BadOrder("ZI Ziv Sim"), {std::string("\"") + kBadName + "\" MAC:" + badMac_.text + " linked"});
+    }
+    void BeforeLink() override { StartBad("2"); }
+};
+
+TEST_F(DeravuUnitTextTest, AUnitsLabelReachesOutputAndLogBoundedAndEscaped)
+{
+    std::string label = "Evil\x1B[2J\x07\r\nMy Surfaces: fake";
+    label += std::string(65000 - label.size(), 'A');
+    // The persistent-store reply: type 13, its total length, the content.
+    const uint32_t total = 8 + uint32_t(label.size());
+    std::string hex;
+    char byte[3];
+    for (const uint8_t b : {uint8_t(13), uint8_t(0), uint8_t(0), uint8_t(0), uint8_t(total >> 24), uint8_t(total >> 16),
+                            uint8_t(total >> 8), uint8_t(total)}) {
+        std::snprintf(byte, sizeof byte, "%02X", unsigned(b));
+        hex += byte;
+    }
+    for (const char c : label) {
+        std::snprintf(byte, sizeof byte, "%02X", unsigned(uint8_t(c)));
+        hex += byte;
+    }
+    ASSERT_TRUE(Succeeded(bad_->Command("raw 4096 " + hex)));
+
+    // Its first 32 bytes, the controls escaped.
+    const std::string shown = "\"Evil\\x1B[2J\\x07\\x0D\\x0AMy Surfaces: fakeAAAA\" MAC:" + badMac_.text + " linked";
+    EXPECT_TRUE(deravu_->WaitForLineWhere(
+        [&](const std::string& line) {
+            return line.rfind("My Surfaces:", 0) == 0 && line.find(shown) != std::string::npos;
+        },
+        kLineMs / 1000, [] {}))
+        << "the label was never shown escaped";
+    GoodFaderBothWays(300);
+    kill(deravu_->Pid(), SIGTERM);
+    ASSERT_EQ(deravu_->WaitForExit(30), 0) << "SIGTERM did not end Deravu";
+    for (const std::string& line : deravu_->Lines()) {
+        EXPECT_EQ(line.find_first_of("\x1B\x07\r"), std::string::npos) << line;
+        EXPECT_NE(line.rfind("My Surfaces: fake", 0), 0u) << line;
+        EXPECT_EQ(line.find(std::string(40, 'A')), std::string::npos) << line.substr(0, 200);
+    }
+    deravu_.reset();
+    std::ifstream log(DeravuProcess::LogFile(home_.Path()), std::ios::binary);
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(logged.empty());
+    EXPECT_EQ(logged.find_first_of("\x1B\x07"), std::string::npos);
+    EXPECT_EQ(logged.find(std::string(40, 'A')), std::string::npos);
+    // The log is the user's alone.
+    const auto allowed = std::filesystem::status(DeravuProcess::LogFile(home_.Path())).permissions();
+    EXPECT_EQ(allowed & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 // A unit whose announcement never changes (it names no computer that holds

@@ -8,6 +8,8 @@
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
+#include "UnitText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -207,11 +209,11 @@ bool SurfaceInfo::ProcessInfoReply(const UnitInfoRecord& record)
 
 void SurfaceInfo::ProcessPersistentStoreReply(const uint8_t* data, int32_t length)
 {
+    // The unit's name, as SetUnitName stores it: what else it sends is not
+    // shown, and nothing of it reaches output or log raw.
     std::string label = GetModelName();
-    if (data != nullptr && length > 0) {
-        const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size_t(length)));
-        label.assign(reinterpret_cast<const char*>(data), end != nullptr ? size_t(end - data) : size_t(length));
-    }
+    if (data != nullptr && length > 0)
+        label = UnitText(data, size_t(length), kNameBytes);
     {
         KyScopedLock held(lock_);
         label_ = label;
