@@ -5,6 +5,10 @@
 #include "platform/KySettingsFolder.h"
 #include "platform/QLSLogManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -108,9 +112,16 @@ void KyLogConfigure(const std::string& prefix)
     path += prefix + ".txt";
     {
         std::lock_guard<std::mutex> hold(g_fileMutex);
-        g_file = std::fopen(path.c_str(), "w");
-        if (g_file == nullptr)
+        // The lines may name the user's units and computers: the file is the
+        // user's alone, also one an earlier run made readable by others.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd >= 0 && ::fchmod(fd, 0600) == 0)
+            g_file = ::fdopen(fd, "w");
+        if (g_file == nullptr) {
+            if (fd >= 0)
+                ::close(fd);
             return;  // the lines stay where they were going
+        }
         g_filePath = path;
     }
     const std::time_t now = std::time(nullptr);

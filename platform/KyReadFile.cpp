@@ -9,7 +9,9 @@
 KyReadFileResult KyReadWholeFile(const std::string& path, std::string& text, std::size_t maxSize)
 {
     text.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not waiting: a FIFO would hold the open until a writer came; it is
+    // then refused as no regular file.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno == ENOENT ? KyReadFileResult::Missing : KyReadFileResult::Failed;
     struct stat info {};

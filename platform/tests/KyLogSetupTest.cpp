@@ -132,6 +132,29 @@ TEST_F(KyLogSetupTest, FileNamedFromTheSettingsReceivesTheLines)
     EXPECT_FALSE(std::getline(text, line)) << "unexpected line: " << line;
 }
 
+// The log file is the user's alone: made so, and made so again when an
+// earlier run left it readable by others.
+TEST_F(KyLogSetupTest, TheFileIsReadableByTheUserAlone)
+{
+    Set("ClientEnabled", "1");
+    UseFileIn("Private");
+    const std::string path = home.Folder() + "/PrivateClient.txt";
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "left readable by all" : "new");
+        if (existed) {
+            std::ofstream(path) << "an earlier run\n";
+            fs::permissions(
+                path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        }
+        KyLogSetup("Client");
+        ASSERT_EQ(KyLogFilePath(), path);
+        KyLogShutdown();
+        const fs::perms allowed = fs::status(path).permissions() & fs::perms::all;
+        EXPECT_EQ(allowed, fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(ReadFile(path).find("an earlier run"), std::string::npos);
+    }
+}
+
 // Without a file named in the settings the log goes into the state folder,
 // made when missing; a relative XDG_STATE_HOME counts as unset.
 TEST_F(KyLogSetupTest, DefaultFileIsInTheStateFolder)

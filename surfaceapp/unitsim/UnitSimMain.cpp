@@ -6,7 +6,10 @@
 // host name, default "razevunitsim-PID.local"), --name NAME (the stored
 // unit name), --mac HEX (twelve digits), --announce on|off (default on:
 // registers the unit's DNS-SD service, "ZI Ziv Sim (NAME)" and so on, TXT
-// "lmac", and names the computer that holds it in "hmac" and "host"). It prints {"kind":"listening","port":P}, then a
+// "lmac", and names the computer that holds it in "hmac" and "host"), --deaf
+// on|off (default off: on, the unit takes no link and a connect to it waits
+// unanswered until its time-out), --claim on|off (default on: off, the
+// announcement never names a computer that holds the unit). It prints {"kind":"listening","port":P}, then a
 // JSON line per link event and per received message, and reads commands,
 // one a line (each answers one "result" line):
 //   send TYPE NUMBER...       a message of the table with its numeric fields
@@ -37,7 +40,10 @@
 //                             header whose length is past the largest),
 //                             truncate (a CONTROL cut short, then silence),
 //                             random COUNT (noise bytes), flood COUNT (that
-//                             many CONTROL messages moving strip 7's fader)
+//                             many CONTROL messages moving strip 7's fader),
+//                             timedflood, wheelflood or trackballflood COUNT
+//                             (that many TIMED CONTROL, WHEEL or TRACKBALL
+//                             messages on section 7)
 //   picture bitmap|screen|oled-S-C PATH
 //                             writes the control unit's bitmap 0 or what its
 //                             screen shows, or what the OLED display of
@@ -62,6 +68,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -249,6 +256,11 @@ private:
     void Hostile(const PeerWords& words, JsonLine& result)
     {
         constexpr uint8_t kFloodSection = 7;
+        static const std::map<std::string, UnitSim::FloodKind> kFloods{
+            {"timedflood", UnitSim::FloodKind::TimedControl},
+            {"wheelflood", UnitSim::FloodKind::Wheel},
+            {"trackballflood", UnitSim::FloodKind::Trackball},
+        };
         const std::string& mode = words[1];
         int64_t count = 1000;
         const bool afterStore = mode == "stopread" && words.size() > 2 && words[2] == "afterstore";
@@ -270,8 +282,12 @@ private:
             sent = unit_.SendRaw(UnitSim::NoiseBytes(uint32_t(count), uint32_t(count)), 1024);
         } else if (mode == "flood") {
             sent = unit_.SendRaw(UnitSim::ControlFlood(uint32_t(count), kFloodSection), 4096);
+        } else if (const auto kind = kFloods.find(mode); kind != kFloods.end()) {
+            sent = unit_.SendRaw(UnitSim::InputFlood(kind->second, uint32_t(count), kFloodSection), 4096);
         } else {
-            result.Add("error", "stopread, read, stall, badlength, truncate, random or flood");
+            result.Add("error",
+                       "stopread, read, stall, badlength, truncate, random, flood, timedflood, wheelflood or "
+                       "trackballflood");
             return;
         }
         result.Add("status", sent ? 0 : 1);
@@ -313,6 +329,8 @@ int main(int argc, char** argv)
     std::array<uint8_t, 6> mac{};
     bool haveMac = false;
     bool announce = true;
+    bool deaf = false;
+    bool claim = true;
     KySocketAddress address(UnitSim::SimUnit::kLoopback, 0);
     std::string host;
     for (int i = 1; i < argc; ++i) {
@@ -321,7 +339,7 @@ int main(int argc, char** argv)
         if (option == "--help") {
             std::printf(
                 "razevunitsim [--type N] [--port P] [--address 127.X.X.X] [--host NAME.local] [--name NAME] "
-                "[--mac HEX] [--announce on|off]\n%s",
+                "[--mac HEX] [--announce on|off] [--deaf on|off] [--claim on|off]\n%s",
                 RazevPeer::PeerCommandsUsage(Session::Commands()).c_str());
             return 0;
         }
@@ -347,6 +365,10 @@ int main(int argc, char** argv)
             host = value;
         else if (option == "--announce")
             announce = std::string(value) != "off";
+        else if (option == "--deaf")
+            deaf = std::string(value) == "on";
+        else if (option == "--claim")
+            claim = std::string(value) != "off";
         else {
             std::fprintf(stderr, "razevunitsim: unknown option %s\n", option.c_str());
             return 2;
@@ -367,12 +389,16 @@ int main(int argc, char** argv)
     unit.SetName(name);
     if (haveMac)
         unit.SetMac(mac);
-    if (announcer)
+    if (announcer && claim)
         unit.SetClaimHandlers([&announcer](const std::string& host,
                                            const std::array<uint8_t, 6>& hostMac) { announcer->Claim(host, hostMac); },
                               [&announcer] { announcer->Free(); });
     if (!unit.Start(uint16_t(port), address.GetAddress())) {
         std::fprintf(stderr, "razevunitsim: cannot listen on %s:%ld\n", address.ToString(false).c_str(), port);
+        return 1;
+    }
+    if (deaf && !unit.SetDeaf()) {
+        std::fprintf(stderr, "razevunitsim: cannot fill the queue of links\n");
         return 1;
     }
     // A unit of its own address is found on a host name of its own.

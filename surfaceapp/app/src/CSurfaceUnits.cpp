@@ -8,6 +8,7 @@
 #include <mutex>
 #include <utility>
 
+#include "CUnitConnects.h"
 #include "SurfaceOrderKey.h"
 #include "platform/KyText.h"
 #include "platform/KyThread.h"
@@ -174,7 +175,9 @@ private:
 };
 
 CSurfaceUnits::CSurfaceUnits(AlertFunction alert)
-    : alert_(std::move(alert)), hooks_(std::make_shared<CAppHardwareHooks>(*this, alert_))
+    : alert_(std::move(alert)),
+      hooks_(std::make_shared<CAppHardwareHooks>(*this, alert_)),
+      connects_(std::make_unique<CUnitConnects>())
 {
     mySurfaces_.SetRenumberOnChange(true);
     grab_ = allSurfaces_.ConnectUnitAdded([this] { ProcessSurfaceChange(); });
@@ -190,6 +193,7 @@ CSurfaceUnits::~CSurfaceUnits()
 {
     PublishHardwareAppHooks(nullptr);
     StopDiscovery();
+    connects_.reset();
 }
 
 void CSurfaceUnits::StartDiscovery()
@@ -225,13 +229,60 @@ void CSurfaceUnits::AddSurfaces(const Units& units, int flags)
         PostToWorker([this, units, flags] { AddSurfaces(units, flags); });
         return;
     }
+    // A unit not linked yet is linked first, off the worker and with the
+    // clutch engaged; the request is added, together, once the outcome of
+    // each of its links is known. A unit whose link another request makes
+    // is that request's.
+    Units ready;
+    Units waiting;
+    for (const auto& unit : units) {
+        if (unit && !unit->IsConnected() && !unit->HasPreparedConnection() &&
+            unit->GetSerial() != SurfaceInfo::kNoSerial && !unit->IsClaimed())
+            waiting.push_back(unit);
+        else if (!unit || !connects_->IsConnecting(unit->GetMACAddress()))
+            ready.push_back(unit);
+    }
+    if (!waiting.empty()) {
+        struct Request {
+            Units units;
+            std::atomic<size_t> remaining;
+        };
+        // One more than the links: the last to arrive, this loop included,
+        // adds the request.
+        auto request = std::make_shared<Request>();
+        request->remaining.store(waiting.size() + 1);
+        auto arrive = [this, request, flags] {
+            if (request->remaining.fetch_sub(1) == 1)
+                PostToWorker([this, request, flags] { AddSurfaces(request->units, flags); });
+        };
+        std::set<std::shared_ptr<SurfaceInfo>> started;
+        for (const auto& unit : waiting) {
+            if (connects_->Start(unit, [arrive](const std::shared_ptr<SurfaceInfo>&) { arrive(); }))
+                started.insert(unit);
+            else
+                arrive();
+        }
+        // In the order asked.
+        for (const auto& unit : units)
+            if (started.count(unit) != 0 || std::find(ready.begin(), ready.end(), unit) != ready.end())
+                request->units.push_back(unit);
+        arrive();
+        return;
+    }
+    if (ready.empty())
+        return;
     KyScopedLock held(KyGlobalAppLock());
     if (clutch_.Count() != 0) {
-        Defer(kAdd, units, flags);
+        Defer(kAdd, ready, flags);
         return;
     }
     clutch_.Disengage();
-    DoAddSurfaces(units, flags | kEngageTwice);
+    DoAddSurfaces(ready, flags | kEngageTwice);
+}
+
+bool CSurfaceUnits::Connecting() const
+{
+    return connects_->AnyConnecting();
 }
 
 void CSurfaceUnits::RemoveSurfaces(const Units& units, int flags, int32_t& seq)
@@ -334,6 +385,10 @@ void CSurfaceUnits::DoAddSurfaces(const Units& units, int flags)
         }
         DoAddSurfaceToMyList(unit);
     }
+    // A link made ahead for a unit that was not taken goes.
+    for (const auto& unit : units)
+        if (unit && mySurfaces_.GetSurfaceByID(unit->GetMACAddress()) != unit)
+            unit->DropPreparedConnection();
     RestoreSurfaceOrder();
     ComposeLinkedSurface(flags);
     QLS::Log(kTags, "AddSurfaces: after adding surface(s), count: %d", mySurfaces_.Count());
@@ -347,12 +402,15 @@ void CSurfaceUnits::DoRemoveSurfaces(const Units& units, int flags)
     KyScopedLock held(KyGlobalAppLock());
     clutch_.Disengage();
     std::vector<bool> released;
+    Units ended;
     for (const auto& unit : units) {
         if (!unit || unit->GetSerial() == SurfaceInfo::kNoSerial)
             continue;
         const auto inUse = releasesInUse_.find(unit->GetMACAddress());
         released.push_back(inUse != releasesInUse_.end() && inUse->second != unit->GetReleaseCount() &&
                            !unit->IsClaimed());
+        if (!released.back())
+            ended.push_back(unit);
         DoRemoveSurfaceFromMyList(unit);
     }
     UpdateStripOffsets();
@@ -366,6 +424,29 @@ void CSurfaceUnits::DoRemoveSurfaces(const Units& units, int flags)
     // is not taken again and again.
     if ((flags & kKeepAssignment) != 0 && std::any_of(released.begin(), released.end(), [](bool r) { return r; }))
         ProcessSurfaceChange();
+    // One whose announcement shows nothing new is taken again after a
+    // while, a few times.
+    if ((flags & kKeepAssignment) != 0)
+        for (const auto& unit : ended)
+            ScheduleRelink(unit);
+}
+
+void CSurfaceUnits::ScheduleRelink(const std::shared_ptr<SurfaceInfo>& unit)
+{
+    Relink& relink = relinks_[unit->GetMACAddress()];
+    const auto now = std::chrono::steady_clock::now();
+    if (now - relink.last > kRelinksForgotten)
+        relink.attempts = 0;
+    if (relink.attempts >= kRelinkAttempts) {
+        QLS::Log(kErrorTags, "Unit %s: its link ended %d times; taken again once its announcement changes",
+                 unit->GetMACAddress().c_str(), relink.attempts + 1);
+        return;
+    }
+    const std::chrono::milliseconds delay = kFirstRelinkDelay * (1 << relink.attempts);
+    ++relink.attempts;
+    relink.last = now;
+    QLS::Log(kTags, "Unit %s: its link ended; taken again in %d ms", unit->GetMACAddress().c_str(), int(delay.count()));
+    connects_->After(delay, [this] { ProcessSurfaceChange(); });
 }
 
 void CSurfaceUnits::DoAddSurfaceToMyList(const std::shared_ptr<SurfaceInfo>& unit)
@@ -730,6 +811,9 @@ void CSurfaceUnits::ShowUnitLimitAlert(uint32_t type)
 
 void CSurfaceUnits::DestroyAllSurfaces()
 {
+    // The links still being made end first, while the queues their
+    // handlers post to exist.
+    connects_->EndAll();
     Units mine;
     mySurfaces_.CopyUnderLock(mine);
     for (const auto& unit : mine) {
@@ -742,8 +826,10 @@ void CSurfaceUnits::DestroyAllSurfaces()
     // A unit taken out of use earlier may still hold its ended link.
     Units all;
     allSurfaces_.CopyUnderLock(all);
-    for (const auto& unit : all)
+    for (const auto& unit : all) {
+        unit->DropPreparedConnection();
         SurfaceInfo::DestroySurfaceResourcesPart2Main(unit);
+    }
     // The controls leave the model root while it exists: a section the units
     // share (the mix units' knob cells) is not left for the program's exit.
     KyScopedLock held(KyGlobalAppLock());

@@ -122,7 +122,8 @@ protected:
                 return false;
             main_.ProcessCommands();
             RunWorker();
-            const bool idle = units_->Clutch().Count() == 0 && main_.PendingCount() == 0 && worker_.PendingCount() == 0;
+            const bool idle = units_->Clutch().Count() == 0 && main_.PendingCount() == 0 &&
+                              worker_.PendingCount() == 0 && !units_->Connecting();
             quiet = idle ? quiet + 1 : 0;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }

@@ -4,10 +4,13 @@
 // crash of its worker thread.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/syscall.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -94,6 +97,58 @@ TEST_F(DeravuProcessTest, StartUpReportsItsProgressAndSigtermEndsItOnceWithZero)
     ScopedEnvironment home("DODOREZE_HOME", home_.Path().c_str());
     EXPECT_EQ(CKyRegistry::FindStringEntry({"Deravu"}, "SuppressSplash"), "1");
 }
+
+// What stands in the configuration file's place, and whether a save keeps
+// it aside before replacing it.
+struct UnreadableConfiguration {
+    const char* name;
+    std::function<bool(const std::filesystem::path&)> make;
+    bool keptAside;
+};
+
+class DeravuUnreadableConfigurationTest : public DeravuProcessTest,
+                                          public ::testing::WithParamInterface<UnreadableConfiguration> {};
+
+// A FIFO (no writer ever comes) or elements nested far deeper than a load
+// reads, as "Deravu.cfg": the start-up completes with the defaults,
+// SIGTERM ends Deravu with 0, and the save at the stop leaves a file that
+// reads.
+TEST_P(DeravuUnreadableConfigurationTest, StartUpCompletesAndSigtermEndsItWithZero)
+{
+    const std::filesystem::path configuration = home_.Path() / "Deravu.cfg";
+    ASSERT_TRUE(GetParam().make(configuration));
+    DeravuProcess deravu(DERAVU_PATH, home_.Path());
+    ASSERT_GT(deravu.Pid(), 0);
+    EXPECT_TRUE(deravu.WaitForLine("100% Startup Complete", kStartSeconds));
+    ASSERT_EQ(kill(deravu.Pid(), SIGTERM), 0);
+    EXPECT_EQ(deravu.WaitForExit(30), 0) << "SIGTERM did not end Deravu";
+    EXPECT_NE(std::find(deravu.Lines().begin(), deravu.Lines().end(), "Configuration saved: status 0"),
+              deravu.Lines().end());
+    EXPECT_TRUE(std::filesystem::is_regular_file(configuration));
+    std::ifstream saved(configuration);
+    const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("<Deravu"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(std::filesystem::exists(configuration.string() + ".unreadable"), GetParam().keptAside);
+}
+
+const UnreadableConfiguration kUnreadableConfigurations[] = {
+    {"Fifo", [](const std::filesystem::path& path) { return ::mkfifo(path.c_str(), 0600) == 0; }, false},
+    {"NestedFarTooDeep",
+     [](const std::filesystem::path& path) {
+         constexpr int kDepth = 500000;
+         std::string text = "<Deravu>";
+         for (int i = 0; i < kDepth; ++i)
+             text += "<a>";
+         for (int i = 0; i < kDepth; ++i)
+             text += "</a>";
+         text += "</Deravu>";
+         return static_cast<bool>(std::ofstream(path) << text);
+     },
+     true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, DeravuUnreadableConfigurationTest, ::testing::ValuesIn(kUnreadableConfigurations),
+                         [](const ::testing::TestParamInfo<UnreadableConfiguration>& info) { return info.param.name; });
 
 // Two simulated workstations, one advertising this computer's host id: the
 // first search finds it, so that no attempt is reported; it is added and

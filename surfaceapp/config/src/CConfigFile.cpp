@@ -57,6 +57,13 @@ int32_t CConfigFile::ReplaceEntries(const tString& section, const CConfigEntries
 int32_t CConfigFile::Save()
 {
     try {
+        // Only a regular file is kept aside: a copy of a FIFO would wait for
+        // a writer.
+        std::error_code ignored;
+        if (keepUnreadable_ && !std::filesystem::is_regular_file(path_, ignored)) {
+            QLS::Log(QLS::kTags<QLS::kWarning>, "Configuration file %s is no regular file; it is replaced", path_);
+            keepUnreadable_ = false;
+        }
         if (keepUnreadable_) {
             const std::string kept = path_ + kUnreadableSuffix;
             std::filesystem::copy_file(path_, kept, std::filesystem::copy_options::overwrite_existing);

@@ -406,6 +406,10 @@ void CFileFormatXML::Write()
 
 void CFileFormatXML::Store(const std::string& text)
 {
+    // What a reader would refuse is not written: the file stays as it was.
+    if (text.size() > kMaxFileSize)
+        throw std::runtime_error("the document's " + std::to_string(text.size()) + " bytes are more than the " +
+                                 std::to_string(kMaxFileSize) + " that are read back");
     if (!KyReplaceFile(path_ + ".new", path_, text))
         throw std::runtime_error("cannot write " + path_);
 }

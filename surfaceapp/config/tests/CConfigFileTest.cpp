@@ -6,16 +6,20 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/config/CConfigFile.h"
+#include "surfaceapp/config/CFileFormatXML.h"
 
 namespace {
 
@@ -233,6 +237,85 @@ TEST_F(ConfigFileTest, SaveReplacesTheFileWholeOrNotAtAll)
     EXPECT_EQ(ReadText(path_), written);
     CConfigFile other(home_.Folder() + "/missing/Deravu.cfg");
     EXPECT_EQ(other.Save(), CConfigFile::kWriteFailed);
+}
+
+// A document larger than a load reads is not written: the save fails and
+// the file keeps what it had; one just under the bound is written and
+// reads back.
+TEST_F(ConfigFileTest, ADocumentLargerThanALoadReadsIsNotWritten)
+{
+    CConfigFile config(path_);
+    ASSERT_EQ(config.SetEntries(u"Gen", {{u"A", u"1"}}), 0);
+    ASSERT_EQ(config.Save(), 0);
+    const std::string before = ReadText(path_);
+    struct Case {
+        const char* name;
+        std::size_t valueSize;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"past the bound", CFileFormatXML::kMaxFileSize, false},
+        {"just under it", CFileFormatXML::kMaxFileSize - 1024, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const tString value(c.valueSize, u'x');
+        ASSERT_EQ(config.ReplaceEntries(u"Big", {{u"V", value}}), 0);
+        EXPECT_EQ(config.Save(), c.saved ? 0 : CConfigFile::kWriteFailed);
+        EXPECT_FALSE(std::filesystem::exists(path_ + ".new"));
+        EXPECT_LE(std::filesystem::file_size(path_), CFileFormatXML::kMaxFileSize);
+        CConfigFile reread(path_);
+        ASSERT_EQ(reread.Load(), 0);
+        CConfigEntries gen;
+        EXPECT_EQ(reread.FindEntry(u"Gen", gen), 0);
+        EXPECT_EQ(gen, (CConfigEntries{{u"A", u"1"}}));
+        CConfigEntries big;
+        if (c.saved) {
+            ASSERT_EQ(reread.FindEntry(u"Big", big), 0);
+            EXPECT_EQ(big, (CConfigEntries{{u"V", value}}));
+        } else {
+            EXPECT_EQ(ReadText(path_), before);
+            EXPECT_EQ(reread.FindEntry(u"Big", big), CConfigFile::kNoEntry);
+        }
+    }
+}
+
+// A FIFO in the file's place is not waited on: it loads as no entries, and
+// the next save puts a file in its place.
+TEST_F(ConfigFileTest, AFifoInTheFilesPlaceIsNeitherWaitedOnNorKept)
+{
+    ASSERT_EQ(::mkfifo(path_.c_str(), 0600), 0);
+    CConfigFile config(path_);
+    std::atomic<bool> done{false};
+    int32_t loaded = -1;
+    int32_t saved = -1;
+    std::thread user([&] {
+        loaded = config.Load();
+        ASSERT_EQ(config.SetEntries(u"Gen", {{u"A", u"1"}}), 0);
+        saved = config.Save();
+        done.store(true);
+    });
+    for (int waited = 0; waited < 1000 && !done.load(); ++waited)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!done.load()) {
+        ADD_FAILURE() << "the load or the save waits on the FIFO";
+        // A writer and a reader release an open that waits.
+        const int writer = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        user.join();
+        ::close(writer);
+        ::close(reader);
+        return;
+    }
+    user.join();
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(saved, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(path_));
+    EXPECT_FALSE(std::filesystem::exists(path_ + CConfigFile::kUnreadableSuffix));
+    CConfigFile reread(path_);
+    ASSERT_EQ(reread.Load(), 0);
+    CConfigEntries gen;
+    EXPECT_EQ(reread.FindEntry(u"Gen", gen), 0);
 }
 
 TEST_F(ConfigFileTest, EmptyDocumentSavesAsABareRoot)

@@ -1,10 +1,13 @@
 #include "surfaceapp/hardware/DeravuHWConnection.h"
 
+#include "UnitInputCoalescer.h"
+
 #include "platform/KyHopStamp.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/hardware/HardwareAppHooks.h"
 #include "surfaceapp/runtime/KyAppLock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <thread>
@@ -31,11 +34,15 @@ bool RunHoldingUnlessClosing(KyLock& lock, const std::atomic<bool>& closing,
     return true;
 }
 
-// Input deliveries of one link that may wait on the worker queue; past it
-// the callback thread waits, the read ring fills and TCP holds the unit
-// back, so a flooding unit neither grows the queue without bound nor delays
-// a shutdown behind it.
-constexpr size_t kInputBacklog = 256;
+// Input deliveries of one link that may wait on the worker queue, each of
+// its own; past them a link keeps its input merged (UnitInputCoalescer), for
+// at most kKeptControls controls, taken by one delivery at a time in slices
+// of kDrainSlice, so that a flooding unit holds up the other units' input by
+// little; past the kept controls its callback thread waits, its read ring
+// fills and TCP slows the unit.
+constexpr size_t kDirectBacklog = 16;
+constexpr size_t kKeptControls = 512;
+constexpr size_t kDrainSlice = 8;
 
 unsigned Address(const void* object)
 {
@@ -49,7 +56,8 @@ DeravuHWConnection::DeravuHWConnection(int32_t unitType, int32_t stripOffset, st
       helper_(std::make_shared<KyWorkQueueHelper>()),
       endHelper_(std::make_shared<KyWorkQueueHelper>()),
       stripOffset_(stripOffset),
-      unit_(std::move(unit))
+      unit_(std::move(unit)),
+      kept_(std::make_unique<UnitInputCoalescer>(kKeptControls))
 {}
 
 DeravuHWConnection::~DeravuHWConnection()
@@ -65,6 +73,7 @@ void DeravuHWConnection::CancelEnd()
 
 void DeravuHWConnection::Shutdown()
 {
+    LogFloodSummary();
     closing_.store(true);
     CancelEnd();
     // No event operation runs after this, so nothing is posted after the
@@ -75,6 +84,7 @@ void DeravuHWConnection::Shutdown()
 
 void DeravuHWConnection::Disconnect()
 {
+    LogFloodSummary();
     closing_.store(true);
     CancelEnd();
     helper_->CancelAll(false);
@@ -116,6 +126,9 @@ void DeravuHWConnection::DisengageClutch()
         engaged_.store(false);
         QLS::Log(kTags, "(con: %u) clutchEngage changed: %d", GetConnectionNumber(), 0);
         helper_->CancelAll(false);
+        KyScopedLock held(inputLock_);
+        kept_->Clear();
+        drainPosted_ = false;
     };
     if (KyLock* lock = KyPublishedAppLock()) {
         KyScopedLock held(*lock);
@@ -130,24 +143,6 @@ void DeravuHWConnection::PostToUnit(std::function<void(const std::shared_ptr<Lin
     helper_->Post([unit = unit_, call = std::move(call)] {
         if (std::shared_ptr<LinkedUnit> strong = unit.lock())
             call(strong);
-    });
-}
-
-void DeravuHWConnection::PostControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value,
-                                     uint32_t timeStamp)
-{
-    KyHopStamp("unit-read", section, value);
-    PostToUnit([this, section, control, primitive, value, timeStamp](const std::shared_ptr<LinkedUnit>& unit) {
-        KyHopStamp("unit-worker", section, value);
-        QLS::Log(kTags, "RECV (con: %u, 0x%X, HWTS: %.6f) CONTROL [SEC: %u, CTRL: %u, PRIM: %u], VAL: %d",
-                 GetConnectionNumber(), Address(this), timeStamp / 1000.0, section, control, primitive, value);
-        try {
-            unit->OnControl(section, control, primitive, value, timeStamp);
-        } catch (const std::exception&) {
-            QLS::Log(kErrorTags, "EXCEPTION WHILE PROCESSING SURFACE MESSAGE!");
-        } catch (...) {
-            QLS::Log(kErrorTags, "EXCEPTION WHILE PROCESSING SURFACE MESSAGE!");
-        }
     });
 }
 
@@ -175,73 +170,166 @@ void DeravuHWConnection::PostStore(std::vector<uint8_t> content)
     });
 }
 
-void DeravuHWConnection::WaitForInputRoom()
+DeravuHWConnection::InputStats DeravuHWConnection::GetInputStats() const
 {
-    bool logged = false;
-    while (helper_->PendingCount() >= kInputBacklog && engaged_.load() && !closing_.load()) {
-        if (!logged)
-            QLS::Log(kTags, "(con: %u) input backlog full: reading waits", GetConnectionNumber());
-        logged = true;
+    KyScopedLock held(inputLock_);
+    return stats_;
+}
+
+void DeravuHWConnection::Deliver(const UnitInput& input, const std::shared_ptr<LinkedUnit>& unit)
+{
+    if (input.kind == UnitInput::Kind::Touch) {
+        QLS::Log(kTags, "RECV (con: %u, 0x%X) SCREENTOUCH [MSG: %u, MODMASK: %u, X: %u, Y: %u]", GetConnectionNumber(),
+                 Address(this), input.section, uint32_t(input.a), uint32_t(input.b), uint32_t(input.c));
+        screenTouch_(input.section, uint32_t(input.a), uint32_t(input.b), uint32_t(input.c));
+        return;
+    }
+    if (!unit)
+        return;
+    switch (input.kind) {
+        case UnitInput::Kind::Control:
+            KyHopStamp("unit-worker", input.section, input.a);
+            QLS::Log(kTags, "RECV (con: %u, 0x%X, HWTS: %.6f) CONTROL [SEC: %u, CTRL: %u, PRIM: %u], VAL: %d",
+                     GetConnectionNumber(), Address(this), input.stamp / 1000.0, input.section, input.control,
+                     input.primitive, input.a);
+            try {
+                unit->OnControl(input.section, input.control, input.primitive, input.a, input.stamp);
+            } catch (const std::exception&) {
+                QLS::Log(kErrorTags, "EXCEPTION WHILE PROCESSING SURFACE MESSAGE!");
+            } catch (...) {
+                QLS::Log(kErrorTags, "EXCEPTION WHILE PROCESSING SURFACE MESSAGE!");
+            }
+            break;
+        case UnitInput::Kind::Wheel:
+            QLS::Log(kTags, "RECV (con: %u, 0x%X) WHEEL [SEC: %u, CTRL: %u, PRIM: %u], VAL: %d, SPEED: %d",
+                     GetConnectionNumber(), Address(this), input.section, input.control, input.primitive, input.a,
+                     input.b);
+            unit->OnWheel(input.section, input.control, input.primitive, input.a, input.b);
+            break;
+        case UnitInput::Kind::Trackball:
+            QLS::Log(kTags,
+                     "RECV (con: %u, 0x%X) TRACKBALL [SEC: %u, CTRL: %u, PRIM: %u], DX: %d, DY: %d, SPX: %d, SPY: %d",
+                     GetConnectionNumber(), Address(this), input.section, input.control, input.primitive, input.a,
+                     input.b, input.c, input.d);
+            unit->OnTrackball(input.section, input.control, input.primitive, input.a, input.b, input.c, input.d);
+            break;
+        case UnitInput::Kind::Touch:
+            break;
+    }
+}
+
+bool DeravuHWConnection::Offer(const UnitInput& input)
+{
+    const size_t waiting = helper_->PendingCount();
+    bool direct = false;
+    bool postDrain = false;
+    {
+        KyScopedLock held(inputLock_);
+        stats_.mostWaiting = std::max(stats_.mostWaiting, waiting);
+        if (kept_->Empty() && !drainPosted_ && waiting < kDirectBacklog) {
+            direct = true;
+        } else if (!kept_->Add(input)) {
+            return false;
+        } else {
+            ++stats_.merged;
+            stats_.mostKept = std::max(stats_.mostKept, kept_->Size());
+            postDrain = !std::exchange(drainPosted_, true);
+        }
+    }
+    if (direct) {
+        helper_->Post([this, input, unit = unit_] { Deliver(input, unit.lock()); });
+        return true;
+    }
+    if (!floodLogged_.exchange(true))
+        QLS::Log(kErrorTags,
+                 "(con: %u) input flood: the latest input of each control is kept (at most %zu), then "
+                 "reading waits",
+                 GetConnectionNumber(), kKeptControls);
+    if (postDrain)
+        helper_->Post([this] { DrainKept(); });
+    return true;
+}
+
+void DeravuHWConnection::DrainKept()
+{
+    std::vector<UnitInput> slice;
+    bool more = false;
+    {
+        KyScopedLock held(inputLock_);
+        slice = kept_->Take(kDrainSlice);
+        more = !kept_->Empty();
+        drainPosted_ = more;
+    }
+    // The rest waits behind what the other units sent meanwhile.
+    if (more)
+        helper_->Post([this] { DrainKept(); });
+    if (!engaged_.load())
+        return;
+    const std::shared_ptr<LinkedUnit> unit = unit_.lock();
+    for (const UnitInput& input : slice)
+        Deliver(input, unit);
+}
+
+void DeravuHWConnection::TakeInput(const UnitInput& input, bool underAppLock)
+{
+    if (input.kind == UnitInput::Kind::Control)
+        KyHopStamp("unit-read", input.section, input.a);
+    for (;;) {
+        bool kept = true;
+        auto offer = [&] {
+            if (engaged_.load() && !closing_.load())
+                kept = Offer(input);
+        };
+        KyLock* lock = underAppLock ? KyPublishedAppLock() : nullptr;
+        if (lock == nullptr)
+            offer();
+        else if (!RunHoldingUnlessClosing(*lock, closing_, offer))
+            return;
+        // Full: waits (not holding the lock) while the worker takes some.
+        if (kept)
+            return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 }
 
+void DeravuHWConnection::LogFloodSummary()
+{
+    if (!floodLogged_.load() || floodSummarised_.exchange(true))
+        return;
+    const InputStats stats = GetInputStats();
+    QLS::Log(kErrorTags,
+             "(con: %u) input flood: %llu messages merged, at most %zu controls kept, %zu deliveries "
+             "waiting",
+             GetConnectionNumber(), static_cast<unsigned long long>(stats.merged), stats.mostKept, stats.mostWaiting);
+}
+
 void DeravuHWConnection::OnControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value)
 {
-    WaitForInputRoom();
-    auto checkAndPost = [&] {
-        if (engaged_.load() && !closing_.load())
-            PostControl(section, control, primitive, value, 0);
-    };
-    if (KyLock* lock = KyPublishedAppLock())
-        RunHoldingUnlessClosing(*lock, closing_, checkAndPost);
-    else
-        checkAndPost();
+    TakeInput({UnitInput::Kind::Control, section, control, primitive, value}, true);
 }
 
 void DeravuHWConnection::OnTimedControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value,
                                         uint32_t timeStamp)
 {
-    WaitForInputRoom();
-    if (engaged_.load())
-        PostControl(section, control, primitive, value, timeStamp);
+    UnitInput input{UnitInput::Kind::Control, section, control, primitive, value};
+    input.stamp = timeStamp;
+    TakeInput(input, false);
 }
 
 void DeravuHWConnection::OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed)
 {
-    WaitForInputRoom();
-    if (!engaged_.load())
-        return;
-    PostToUnit([this, section, control, primitive, value, speed](const std::shared_ptr<LinkedUnit>& unit) {
-        QLS::Log(kTags, "RECV (con: %u, 0x%X) WHEEL [SEC: %u, CTRL: %u, PRIM: %u], VAL: %d, SPEED: %d",
-                 GetConnectionNumber(), Address(this), section, control, primitive, value, speed);
-        unit->OnWheel(section, control, primitive, value, speed);
-    });
+    TakeInput({UnitInput::Kind::Wheel, section, control, primitive, value, speed}, false);
 }
 
 void DeravuHWConnection::OnTrackball(uint32_t section, uint32_t control, uint32_t primitive, int32_t dx, int32_t dy,
                                      int32_t speedX, int32_t speedY)
 {
-    WaitForInputRoom();
-    if (!engaged_.load())
-        return;
-    PostToUnit([=, this](const std::shared_ptr<LinkedUnit>& unit) {
-        QLS::Log(kTags,
-                 "RECV (con: %u, 0x%X) TRACKBALL [SEC: %u, CTRL: %u, PRIM: %u], DX: %d, DY: %d, SPX: %d, SPY: %d",
-                 GetConnectionNumber(), Address(this), section, control, primitive, dx, dy, speedX, speedY);
-        unit->OnTrackball(section, control, primitive, dx, dy, speedX, speedY);
-    });
+    TakeInput({UnitInput::Kind::Trackball, section, control, primitive, dx, dy, speedX, speedY}, false);
 }
 
 void DeravuHWConnection::OnScreenTouch(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y)
 {
-    if (!engaged_.load())
-        return;
-    helper_->Post([this, message, modifierMask, x, y] {
-        QLS::Log(kTags, "RECV (con: %u, 0x%X) SCREENTOUCH [MSG: %u, MODMASK: %u, X: %u, Y: %u]", GetConnectionNumber(),
-                 Address(this), message, modifierMask, x, y);
-        screenTouch_(message, modifierMask, x, y);
-    });
+    TakeInput({UnitInput::Kind::Touch, message, 0, 0, int32_t(modifierMask), int32_t(x), int32_t(y)}, false);
 }
 
 void DeravuHWConnection::OnOtherMessage(uint32_t type)

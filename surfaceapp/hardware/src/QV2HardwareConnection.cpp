@@ -79,7 +79,13 @@ void QV2HardwareConnection::Close()
 tKySocketResult QV2HardwareConnection::Connect(const KySocketAddress& address)
 {
     // A second attempt (after a time-out) reuses the socket the first opened.
-    tKySocketResult result = socket_.Open(address.GetFamily(), KySocket::kStream);
+    tKySocketResult result = kKySockRes_Closed;
+    {
+        KyScopedLock held(connectLock_);
+        if (abandoned_)
+            return kKySockRes_Closed;
+        result = socket_.Open(address.GetFamily(), KySocket::kStream);
+    }
     if (result != kKySockRes_Success && result != kKySockRes_AlreadyOpen)
         return result;
     socket_.SetNoDelay(true);
@@ -107,6 +113,14 @@ tKySocketResult QV2HardwareConnection::Connect(const KySocketAddress& address)
         OnConnected();
     }
     return result;
+}
+
+void QV2HardwareConnection::AbandonConnect()
+{
+    KyScopedLock held(connectLock_);
+    abandoned_ = true;
+    if (socket_.IsOpen())
+        socket_.Shutdown();
 }
 
 uint32_t QV2HardwareConnection::DataSockDataReadyCB()

@@ -8,6 +8,8 @@
 #include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
 
+#include "UnitText.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -207,11 +209,11 @@ bool SurfaceInfo::ProcessInfoReply(const UnitInfoRecord& record)
 
 void SurfaceInfo::ProcessPersistentStoreReply(const uint8_t* data, int32_t length)
 {
+    // The unit's name, as SetUnitName stores it: what else it sends is not
+    // shown, and nothing of it reaches output or log raw.
     std::string label = GetModelName();
-    if (data != nullptr && length > 0) {
-        const auto* end = static_cast<const uint8_t*>(std::memchr(data, 0, size_t(length)));
-        label.assign(reinterpret_cast<const char*>(data), end != nullptr ? size_t(end - data) : size_t(length));
-    }
+    if (data != nullptr && length > 0)
+        label = UnitText(data, size_t(length), kNameBytes);
     {
         KyScopedLock held(lock_);
         label_ = label;
@@ -229,23 +231,32 @@ tSurfaceStatus SurfaceInfo::AllocConnection(const std::shared_ptr<SurfaceInfo>& 
             connection->SetStripOffset(stripOffset);
         return status_.load();
     }
-    auto connection = std::make_shared<DeravuHWConnection>(int32_t(type_), stripOffset, self);
-    std::shared_ptr<DeravuHWConnection> previous;
+    std::optional<PreparedLink> prepared;
     {
         KyScopedLock held(lock_);
-        previous = std::exchange(connection_, connection);
+        prepared = std::exchange(prepared_, std::nullopt);
     }
-    // An earlier handler's link ended in teardown; releasing it here would
-    // join its threads under the global application lock: the main thread
-    // does it.
-    if (previous) {
-        auto command = std::make_shared<KyAutoWorkerCommand>([previous]() mutable { previous.reset(); });
-        if (KyWorkQueue::GetQueue(1) != nullptr)
-            KyWorkQueue::RunOnQueue(command, 1);
-    }
-    tKySocketResult result = connection->Connect(address_);
-    if (result == kKySockRes_Timeout)
+    tKySocketResult result = kKySockRes_Success;
+    std::shared_ptr<DeravuHWConnection> connection;
+    if (prepared) {
+        connection = std::move(prepared->connection);
+        result = prepared->result;
+        // A link that ended before it was taken over failed: its end found
+        // the unit not connected and was not reported.
+        if (result == kKySockRes_Success && !connection->IsConnected()) {
+            const uint32_t error = connection->GetLinkError();
+            result = error != 0 ? tKySocketResult(error) : kKySockRes_Closed;
+        }
+        connection->SetStripOffset(stripOffset);
+        connection->EngageTakenOver();
+        InstallConnection(connection);
+    } else {
+        connection = std::make_shared<DeravuHWConnection>(int32_t(type_), stripOffset, self);
+        InstallConnection(connection);
         result = connection->Connect(address_);
+        if (result == kKySockRes_Timeout)
+            result = connection->Connect(address_);
+    }
     connected_.store(result == kKySockRes_Success);
     if (result != kKySockRes_Success) {
         QLS::Log(kErrorTags, "Unable to connect to surface at address (fam: %s): %s, error: %d",
@@ -257,6 +268,102 @@ tSurfaceStatus SurfaceInfo::AllocConnection(const std::shared_ptr<SurfaceInfo>& 
         status_.store(kSurfaceConnected);
     }
     return status_.load();
+}
+
+void SurfaceInfo::InstallConnection(const std::shared_ptr<DeravuHWConnection>& connection)
+{
+    std::shared_ptr<DeravuHWConnection> previous;
+    {
+        KyScopedLock held(lock_);
+        previous = std::exchange(connection_, connection);
+    }
+    // An earlier handler's link ended in teardown; releasing it here would
+    // join its threads under the global application lock: the main thread
+    // does it.
+    ReleaseOnMain(std::move(previous));
+}
+
+// On the main thread the handler goes at once, as the argument does.
+void SurfaceInfo::ReleaseOnMain(std::shared_ptr<DeravuHWConnection> connection)
+{
+    if (!connection || KyThread::IsMainThread())
+        return;
+    auto command = std::make_shared<KyAutoWorkerCommand>([connection]() mutable { connection.reset(); });
+    if (KyWorkQueue::GetQueue(1) != nullptr)
+        KyWorkQueue::RunOnQueue(command, 1);
+}
+
+void SurfaceInfo::PrepareConnection(const std::shared_ptr<SurfaceInfo>& self)
+{
+    if (connected_.load())
+        return;
+    {
+        KyScopedLock held(lock_);
+        if (prepared_ || preparing_)
+            return;
+    }
+    QLS::Log(kTags, "Connecting ahead to surface (%s, %s) at %s", name_.c_str(), id_.c_str(),
+             GetAddressText(true).c_str());
+    // A time-out is tried once more, on a handler of its own: an abandon
+    // then never meets a socket being opened again.
+    std::shared_ptr<DeravuHWConnection> connection;
+    tKySocketResult result = kKySockRes_Timeout;
+    for (int attempt = 0; attempt < 2 && result == kKySockRes_Timeout && !preparationCancelled_.load(); ++attempt) {
+        connection = std::make_shared<DeravuHWConnection>(int32_t(type_), 0, self);
+        // Its input waits for the composition, whose clutch engages it.
+        connection->DisengageBeforeConnect();
+        {
+            KyScopedLock held(lock_);
+            preparing_ = connection;
+        }
+        if (preparationCancelled_.load())
+            connection->AbandonConnect();
+        result = connection->Connect(address_);
+        {
+            KyScopedLock held(lock_);
+            preparing_.reset();
+        }
+        // A handler whose connect failed runs no thread: it goes here.
+        if (result == kKySockRes_Timeout && attempt == 0)
+            connection.reset();
+    }
+    if (preparationCancelled_.load() || !connection) {
+        if (connection && result == kKySockRes_Success)
+            ReleaseOnMain(std::move(connection));
+        return;
+    }
+    QLS::Log(kTags, "Connect ahead to surface (%s, %s) ended: %d", name_.c_str(), id_.c_str(), int(result));
+    KyScopedLock held(lock_);
+    prepared_ = PreparedLink{std::move(connection), result};
+}
+
+void SurfaceInfo::CancelPreparation()
+{
+    preparationCancelled_.store(true);
+    std::shared_ptr<DeravuHWConnection> preparing;
+    {
+        KyScopedLock held(lock_);
+        preparing = preparing_;
+    }
+    if (preparing)
+        preparing->AbandonConnect();
+}
+
+bool SurfaceInfo::HasPreparedConnection() const
+{
+    KyScopedLock held(lock_);
+    return prepared_.has_value();
+}
+
+void SurfaceInfo::DropPreparedConnection()
+{
+    std::optional<PreparedLink> prepared;
+    {
+        KyScopedLock held(lock_);
+        prepared = std::exchange(prepared_, std::nullopt);
+    }
+    if (prepared)
+        ReleaseOnMain(std::move(prepared->connection));
 }
 
 tSurfaceStatus SurfaceInfo::AllocGUIResources()

@@ -376,27 +376,83 @@ TEST_F(DeravuHWConnectionTest, FailedSendHoldingTheAppLockDoesNotWaitOnAWaitingC
     EXPECT_EQ(hooks_->ended.load(), 1);
 }
 
-// A unit that sends faster than the worker takes its input is held back:
-// past a backlog the bytes wait in the read ring (and then in TCP), and
-// once the worker goes on every control arrives, in order.
-TEST_F(DeravuHWConnectionTest, AFloodingUnitIsHeldBackAndLosesNothing)
+// A unit that sends faster than the worker takes its input: past the
+// deliveries that may wait, its input is merged per control (a control's
+// latest value, a wheel's and a trackball's summed movement), kept in the
+// order each control first came; once the worker goes on, what was merged
+// arrives after what was posted.
+TEST_F(DeravuHWConnectionTest, AFloodingUnitsInputIsMergedPerControl)
 {
     constexpr int kControls = 2000;
+    constexpr int kWheels = 300;
+    constexpr int kTrackballs = 100;
+    constexpr int kPosted = 16;
+    Block();
+    std::vector<uint8_t> flood;
+    auto add = [&](const UnitWire::Frame& frame) {
+        flood.insert(flood.end(), frame.data(), frame.data() + frame.size());
+    };
+    for (int i = 0; i < kControls; ++i)
+        add(Build(0, {1, 2, 3, i}));
+    add(Build(0, {1, 2, 4, 7}));
+    for (int i = 0; i < kWheels; ++i)
+        add(Build(1, {1, 5, 0, 1, 2}));
+    for (int i = 0; i < kTrackballs; ++i)
+        add(Build(2, {1, 6, 0, 1, -2, 3, 4}));
+    size_t size = flood.size();
+    ASSERT_EQ(peer_->WriteAll(flood.data(), size), 0);
+    const uint64_t merged = kControls + 1 + kWheels + kTrackballs - kPosted;
+    ASSERT_TRUE(Eventually([&] { return link_->GetInputStats().merged == merged; }))
+        << link_->GetInputStats().merged << " merged";
+    Release();
+
+    std::vector<std::string> expected;
+    for (int i = 0; i < kPosted; ++i)
+        expected.push_back("control 1.2.3 " + std::to_string(i) + " @0");
+    expected.push_back("control 1.2.3 " + std::to_string(kControls - 1) + " @0");
+    expected.push_back("control 1.2.4 7 @0");
+    expected.push_back("wheel 1.5.0 " + std::to_string(kWheels) + " 2");
+    expected.push_back("trackball 1.6.0 " + std::to_string(kTrackballs) + " " + std::to_string(-2 * kTrackballs) +
+                       " 3 4");
+    ASSERT_TRUE(Eventually([&] { return unit_->Lines().size() >= expected.size(); }));
+    Flush();
+    EXPECT_EQ(unit_->Lines(), expected);
+    const DeravuHWConnection::InputStats stats = link_->GetInputStats();
+    EXPECT_EQ(stats.mostKept, 4u);
+    // The posted deliveries and the one that takes the merged input.
+    EXPECT_LE(stats.mostWaiting, size_t(kPosted + 1));
+}
+
+// A unit that floods more controls than the link keeps is held back: its
+// callback thread waits, the rest of the flood stays unread (in the read
+// ring, then in TCP), and once the worker goes on every control arrives
+// once, in order.
+TEST_F(DeravuHWConnectionTest, AFloodOfMoreControlsThanKeptIsHeldBackAndLosesNone)
+{
+    constexpr int kControls = 800;
+    constexpr size_t kKept = 512;
     Block();
     std::vector<uint8_t> flood;
     for (int i = 0; i < kControls; ++i) {
-        const UnitWire::Frame frame = Build(0, {1, 2, 3, i});
+        const UnitWire::Frame frame = Build(0, {i % 256, i / 256, 0, i});
         flood.insert(flood.end(), frame.data(), frame.data() + frame.size());
     }
     size_t size = flood.size();
     ASSERT_EQ(peer_->WriteAll(flood.data(), size), 0);
-    // Most of the flood still waits unread: only the backlog was posted.
-    EXPECT_TRUE(Eventually([&] { return link_->Unread() >= 8u * (kControls - 300); })) << "the whole flood was posted";
+    ASSERT_TRUE(Eventually([&] { return link_->GetInputStats().mostKept == kKept; }));
+    // The 16 posted, the kept and the one in the callback thread's hands.
+    EXPECT_TRUE(Eventually([&] { return link_->Unread() >= 8u * (kControls - 16 - kKept - 1); }))
+        << link_->Unread() << " bytes unread";
+    EXPECT_EQ(link_->GetInputStats().mostKept, kKept);
     Release();
-    ASSERT_TRUE(Eventually([&] { return unit_->Lines().size() == size_t(kControls); }));
+    ASSERT_TRUE(Eventually([&] { return unit_->Lines().size() >= size_t(kControls); }));
+    Flush();
     const std::vector<std::string> lines = unit_->Lines();
+    ASSERT_EQ(lines.size(), size_t(kControls));
     for (int i = 0; i < kControls; ++i)
-        ASSERT_EQ(lines[size_t(i)], "control 1.2.3 " + std::to_string(i) + " @0");
+        ASSERT_EQ(lines[size_t(i)], "control " + std::to_string(i % 256) + "." + std::to_string(i / 256) + ".0 " +
+                                        std::to_string(i) + " @0");
+    EXPECT_EQ(link_->GetInputStats().mostKept, kKept);
 }
 
 // An end posted but not yet run when the link is destroyed is cancelled: it
@@ -533,10 +589,26 @@ TEST_F(DeravuHWConnectionTest, HostileUnitsAreEndedOnceOnTheWorkerOrKept)
             EXPECT_EQ(link.GetLinkError(), 0u);
         }
         if (std::string(hostile.name) == "flood") {
-            ASSERT_TRUE(Eventually([&] { return unit->Lines().size() == 3000; }));
-            EXPECT_EQ(unit->Lines().front(), "control 7.0.0 0 @0");
-            EXPECT_EQ(unit->Lines()[1023], "control 7.0.0 1023 @0");
-            EXPECT_EQ(unit->Lines()[1024], "control 7.0.0 1022 @0");
+            // The fader up and back and up to 953: what arrives is the
+            // flood's levels in order, some merged away, ending with its last.
+            std::vector<std::string> levels;
+            for (int i = 0; i < 3000; ++i) {
+                const int step = i % 2046;
+                levels.push_back("control 7.0.0 " + std::to_string(step <= 1023 ? step : 2046 - step) + " @0");
+            }
+            ASSERT_TRUE(Eventually([&] {
+                const std::vector<std::string> got = unit->Lines();
+                return !got.empty() && got.back() == levels.back();
+            }));
+            const std::vector<std::string> got = unit->Lines();
+            EXPECT_EQ(got.front(), levels.front());
+            size_t at = 0;
+            for (const std::string& line : got) {
+                while (at < levels.size() && levels[at] != line)
+                    ++at;
+                ASSERT_LT(at, levels.size()) << line << " out of order";
+                ++at;
+            }
         }
         if (std::string(hostile.name) == "stall") {
             // The reply came; the unit answers nothing after it.

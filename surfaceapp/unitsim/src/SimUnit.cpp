@@ -120,6 +120,7 @@ bool SimUnit::Start(uint16_t port, uint32_t listenAddress)
         return false;
     }
     port_ = ntohs(address.sin_port);
+    listenAddress_ = listenAddress;
     thread_ = std::make_unique<Thread>(*this);
     thread_->Start();
     return true;
@@ -133,6 +134,28 @@ void SimUnit::Stop()
     if (listener_ >= 0)
         ::close(listener_);
     listener_ = -1;
+    if (deafFiller_ >= 0)
+        ::close(deafFiller_);
+    deafFiller_ = -1;
+}
+
+bool SimUnit::SetDeaf()
+{
+    if (listener_ < 0 || deafFiller_ >= 0)
+        return false;
+    deaf_.store(true);
+    // A queue of one, taken by a link of the unit's own: the system answers
+    // no further connect.
+    if (::listen(listener_, 0) != 0)
+        return false;
+    deafFiller_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (deafFiller_ < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port_);
+    address.sin_addr.s_addr = htonl(listenAddress_);
+    return ::connect(deafFiller_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 bool SimUnit::SetInfoField(const std::string& name, uint32_t value)
@@ -273,7 +296,8 @@ void SimUnit::Run()
         const int fd = client_.load();
         // A unit that does not read leaves its link out of the poll.
         const bool reading = reading_.load();
-        pollfd fds[2] = {{listener_, POLLIN, 0}, {fd, POLLIN, 0}};
+        // A deaf unit leaves its listener out: what waits there stays.
+        pollfd fds[2] = {{deaf_.load() ? -1 : listener_, POLLIN, 0}, {fd, POLLIN, 0}};
         const int ready = ::poll(fds, fd >= 0 && reading ? 2 : 1, kPollMilliseconds);
         if (ready > 0 && (fds[0].revents & POLLIN) != 0)
             Accept();
@@ -292,6 +316,8 @@ void SimUnit::Run()
 
 void SimUnit::Accept()
 {
+    if (deaf_.load())
+        return;
     const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0)
         return;

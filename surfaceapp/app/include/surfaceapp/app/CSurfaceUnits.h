@@ -10,6 +10,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -23,6 +24,7 @@
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 
 class SurfaceSniffer;
+class CUnitConnects;
 
 class CSurfaceUnits {
 public:
@@ -109,6 +111,8 @@ public:
     // Set by a unit sharing its address or failing to link, cleared by a
     // unit's information reply.
     bool NetworkProblem() const { return networkProblem_.load(); }
+    // Whether a unit's link is being made ahead of its taking into use.
+    bool Connecting() const;
 
 private:
     enum class Stage { AllocConnections, AllocGUIResources, TieItAllTogether };
@@ -134,6 +138,10 @@ private:
     void DoProcessSurfaceChange();
     void DoAllSurfaceListUpdate(bool newUnit);
     void DoHandleNetworkServiceRemovalForSurface(const std::string& name);
+    // A unit whose link ended while its announcement stays as it was is
+    // taken again later: after 1, 2 and 4 s, then no more until its
+    // announcement changes or a minute has passed since the last try.
+    void ScheduleRelink(const std::shared_ptr<SurfaceInfo>& unit);
 
     // One stage; the command running it is re-posted for the next.
     void Compose(int flags, Stage stage, Units good, Units bad);
@@ -159,8 +167,19 @@ private:
     // Worker thread: each unit in use by identifier, with its claims
     // released when it was taken into use.
     std::map<std::string, uint32_t> releasesInUse_;
+    // Worker thread: the tries to take each unit whose link ended again.
+    struct Relink {
+        int attempts = 0;
+        std::chrono::steady_clock::time_point last{};
+    };
+    static constexpr int kRelinkAttempts = 3;
+    static constexpr std::chrono::milliseconds kFirstRelinkDelay{1000};
+    static constexpr std::chrono::seconds kRelinksForgotten{60};
+    std::map<std::string, Relink> relinks_;
     std::atomic<bool> networkProblem_{false};
     QV2SurfaceList::ChangeSignal::Connection grab_;
     QV2SurfaceList::ChangeSignal::Connection shown_;
     std::shared_ptr<class CAppHardwareHooks> hooks_;
+    // The links made ahead of the units' taking into use; ended first.
+    std::unique_ptr<CUnitConnects> connects_;
 };

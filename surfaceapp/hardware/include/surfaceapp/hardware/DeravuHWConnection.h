@@ -17,6 +17,9 @@
 #include <memory>
 #include <vector>
 
+class UnitInputCoalescer;
+struct UnitInput;
+
 class DeravuHWConnection : public QV2HardwareConnection {
 public:
     using ScreenTouchSignal = KySignal<uint32_t, uint32_t, uint32_t, uint32_t>;
@@ -45,6 +48,22 @@ public:
     void EngageClutch();
     void DisengageClutch();
     bool IsEngaged() const { return engaged_.load(); }
+    // Before Connect only (no thread of the link runs yet): the link starts
+    // disengaged, its input dropped until the clutch engages it.
+    void DisengageBeforeConnect() { engaged_.store(false); }
+    // Its owner takes such a link over: from now on it takes input, as a
+    // link made then would.
+    void EngageTakenOver() { engaged_.store(true); }
+
+    // What the link's input flood protection saw: messages merged into the
+    // kept input, the most controls kept at once, the most deliveries seen
+    // waiting on the worker.
+    struct InputStats {
+        uint64_t merged = 0;
+        size_t mostKept = 0;
+        size_t mostWaiting = 0;
+    };
+    InputStats GetInputStats() const;
 
     int32_t GetStripOffset() const { return stripOffset_.load(); }
     void SetStripOffset(int32_t offset) { stripOffset_.store(offset); }
@@ -72,12 +91,20 @@ private:
     // Reports the unit's ended link when the unit still exists.
     static void ReportEnded(const std::weak_ptr<LinkedUnit>& unit);
     void CancelEnd();
-    // On the callback thread: waits while too many input deliveries of this
-    // link wait on the worker (not while disengaged or closing).
-    void WaitForInputRoom();
+    // On the callback thread: hands the input on (dropped while disengaged
+    // or closing), by a delivery of its own or merged into the kept input;
+    // waits while the kept input is full. A plain control is checked and
+    // handed on under the global application lock.
+    void TakeInput(const UnitInput& input, bool underAppLock);
+    // False when the input is neither posted nor kept (the kept input full).
+    bool Offer(const UnitInput& input);
+    // On the worker: delivers a slice of the kept input.
+    void DrainKept();
+    void Deliver(const UnitInput& input, const std::shared_ptr<LinkedUnit>& unit);
+    // Once, at the link's end, when the unit flooded.
+    void LogFloodSummary();
     // Posts a delivery that runs with the unit, when it still exists.
     void PostToUnit(std::function<void(const std::shared_ptr<LinkedUnit>&)> call);
-    void PostControl(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, uint32_t timeStamp);
     void PostInfo(const UnitInfoRecord& record);
     void PostStore(std::vector<uint8_t> content);
 
@@ -98,6 +125,14 @@ private:
     std::atomic<bool> infoProcessed_{false};
     std::atomic<bool> storeReceived_{false};
     std::atomic<bool> storeProcessed_{false};
+
+    // A leaf: the input kept in a flood.
+    mutable KyLock inputLock_{"DeravuHWConnection input"};
+    const std::unique_ptr<UnitInputCoalescer> kept_ KY_PT_GUARDED_BY(inputLock_);
+    bool drainPosted_ KY_GUARDED_BY(inputLock_) = false;
+    InputStats stats_ KY_GUARDED_BY(inputLock_);
+    std::atomic<bool> floodLogged_{false};
+    std::atomic<bool> floodSummarised_{false};
 
     ScreenTouchSignal screenTouch_;
     // A leaf: the kept replies.

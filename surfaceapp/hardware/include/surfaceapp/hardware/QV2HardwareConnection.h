@@ -36,6 +36,9 @@ public:
 
     // 0, 2 (no answer within 10 s) or the socket's result.
     tKySocketResult Connect(const KySocketAddress& address);
+    // From any thread: a Connect waiting for the unit ends at once, and
+    // every later one returns 3 without trying.
+    void AbandonConnect();
     // Ends the link and joins the socket's threads, after which no event
     // operation runs: a subclass's destructor calls it first. From then on
     // its connection number finds it no more (QV2LinkRegistry). Same rules
@@ -92,4 +95,7 @@ private:
     std::atomic<bool> connected_{false};
     std::atomic<uint32_t> linkError_{0};
     std::atomic<uint32_t> updateState_{kNormal};
+    // A leaf: orders the socket's opening against an abandon's shutdown.
+    KyLock connectLock_{"QV2HardwareConnection connect"};
+    bool abandoned_ KY_GUARDED_BY(connectLock_) = false;
 };

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 enum tSurfaceStatus : int32_t {
@@ -98,7 +99,22 @@ public:
     // Connects when not connected (a new connection handler each time; a
     // time-out is tried once more); when connected, hands the handler the
     // strip offset. A failure shows its alert. Returns the status.
+    // A link made ahead by PrepareConnection is taken over as it is, without
+    // a connect of its own.
     tSurfaceStatus AllocConnection(const std::shared_ptr<SurfaceInfo>& self, int stripOffset);
+    // Makes a connection handler and connects it (a time-out tried once
+    // more), holding no lock of the application: on a thread of its own,
+    // so that a unit slow to answer keeps neither the worker nor the other
+    // units' input waiting. The outcome waits for AllocConnection. Does
+    // nothing for a connected unit or one whose link is already prepared.
+    void PrepareConnection(const std::shared_ptr<SurfaceInfo>& self);
+    // Wakes a PrepareConnection that waits for the unit to answer: it gives
+    // up at once. Safe from any thread.
+    void CancelPreparation();
+    bool HasPreparedConnection() const;
+    // Lets go of a prepared link that no composition took; its threads are
+    // joined on the main thread.
+    void DropPreparedConnection();
     // The unit's part of the composition: a linked unit without a screen
     // window gets one from its model, is asked for its information and
     // numbers its strips from 0. Returns the status.
@@ -212,6 +228,12 @@ protected:
     std::atomic<bool> controlsBuilt_{false};
 
 private:
+    // Makes connection the unit's handler; an earlier one is released on
+    // the main thread.
+    void InstallConnection(const std::shared_ptr<DeravuHWConnection>& connection);
+    // Releases a handler on the main thread, where its threads may be joined.
+    static void ReleaseOnMain(std::shared_ptr<DeravuHWConnection> connection);
+
     // A leaf: the heartbeat time, the last status report, the label and claim texts, the unit
     // parameter block, the connection pointer (copied under it, never used
     // under it).
@@ -226,6 +248,15 @@ private:
     std::atomic<tSurfaceStatus> status_{kSurfaceNotConnected};
     const KySocketAddress address_;
     std::shared_ptr<DeravuHWConnection> connection_ KY_GUARDED_BY(lock_);
+    // A link made ahead of the composition, and the outcome of its connect.
+    struct PreparedLink {
+        std::shared_ptr<DeravuHWConnection> connection;
+        tKySocketResult result = kKySockRes_Success;
+    };
+    std::optional<PreparedLink> prepared_ KY_GUARDED_BY(lock_);
+    // The link a PrepareConnection connects meanwhile, for CancelPreparation.
+    std::shared_ptr<DeravuHWConnection> preparing_ KY_GUARDED_BY(lock_);
+    std::atomic<bool> preparationCancelled_{false};
     const uint32_t serial_;
     std::atomic<uint32_t> firmwareVersion_{0};
     std::atomic<uint32_t> protocolVersion_{0};

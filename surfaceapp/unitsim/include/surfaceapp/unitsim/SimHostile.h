@@ -19,4 +19,13 @@ std::vector<uint8_t> NoiseBytes(uint32_t count, uint32_t seed);
 // through its range and back.
 std::vector<uint8_t> ControlFlood(uint32_t count, uint8_t section);
 
+// What a flood of input messages carries.
+enum class FloodKind : uint8_t {
+    TimedControl,  // TIMED CONTROL: the fader through its range, time-stamped
+    Wheel,         // WHEEL: one step at a time
+    Trackball,     // TRACKBALL: one step right and up at a time
+};
+// count valid messages of that kind on section `section`, control 0.
+std::vector<uint8_t> InputFlood(FloodKind kind, uint32_t count, uint8_t section);
+
 }  // namespace UnitSim

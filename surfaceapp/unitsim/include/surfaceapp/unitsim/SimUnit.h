@@ -91,6 +91,11 @@ public:
     // Once it has sent its next information reply the unit falls silent: no
     // heartbeat, no answer; it goes on reading and reporting.
     void SetStallAfterInfo(bool on) { stallAfterInfo_.store(on); }
+    // After Start: the unit takes no link from then on, and the queue of
+    // links waiting to be taken is kept full, so that a connect to it waits
+    // unanswered until its time-out. False when the queue could not be
+    // filled.
+    bool SetDeaf();
 
     // Set before Start; called on the unit's thread. claimed: an information
     // request named the computer that now holds the unit (its host name and
@@ -155,6 +160,9 @@ private:
     std::atomic<bool> silent_{false};
     std::atomic<bool> resume_{false};
     int listener_ = -1;
+    std::atomic<bool> deaf_{false};
+    int deafFiller_ = -1;  // the link that fills a deaf unit's queue
+    uint32_t listenAddress_ = 0;
     std::atomic<int> client_{-1};
     uint16_t port_ = 0;
     std::mutex mutex_;  // the reply's fields, the name, writes to the link
