@@ -2,10 +2,14 @@
 
 #include "CalderHuiTop.h"
 #include "HuiAttributeKeys.h"
+#include "HuiStopwatch.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 
 namespace {
+
+// Between a held modifier's press and the click it modifies.
+constexpr int64_t kKeyPauseMs = 30;
 
 constexpr int32_t kSystemProcessorType = 7;
 constexpr int32_t kSystemLayoutRule = 7;
@@ -95,7 +99,7 @@ void CalderHuiSystemProc::BankToStart()
     if (first == nullptr)
         return;
     first->SendSwitch(kModifierZone, kOptionPort, true);
-    HUI::PauseStep();
+    HuiPauseMs(m_top.GetClock(), kKeyPauseMs);
     first->SendSwitchClick(kBankZone, kBankLeftPort);
     first->SendSwitch(kModifierZone, kOptionPort, false);
     m_top.ResetFollowedText();

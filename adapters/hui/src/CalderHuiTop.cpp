@@ -8,6 +8,7 @@
 #include "CalderHuiAssignableKnob.h"
 #include "CalderHuiProc.h"
 #include "CalderHuiSystemProc.h"
+#include "HuiEditController.h"
 #include "HuiTransport.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyProcessor.h"
@@ -150,17 +151,23 @@ HuiTransport* CalderHuiTop::GetTransport() const
     return static_cast<HuiTransport*>(m_processors[kTransportSlot].get());
 }
 
+HuiEditController* CalderHuiTop::GetEditController() const
+{
+    return static_cast<HuiEditController*>(m_processors[kEditControllerSlot].get());
+}
+
 void CalderHuiTop::CreateProcessors()
 {
     // The order of creation: 32 to 37, then the strips; so far the global
-    // controls, the transport, the system controls and the assignable knob
-    // exist.
+    // controls, the edit controller, the transport, the system controls and
+    // the assignable knob exist.
     auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
         m_processors[slot] = std::move(processor);
         if (m_node != nullptr)
             m_node->RegisterProcessor(m_processors[slot].get());
     };
     add(kGlobalControlsSlot, std::make_unique<CalderHuiProc>(*this));
+    add(kEditControllerSlot, std::make_unique<HuiEditController>(*this));
     add(kTransportSlot, std::make_unique<HuiTransport>(*this));
     add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
     add(kAssignableKnobSlot, std::make_unique<CalderHuiAssignableKnob>(*this));

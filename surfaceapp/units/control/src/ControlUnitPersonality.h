@@ -21,9 +21,9 @@
 #include "CLCDSoftKeyHost.h"
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "platform/KyTickClock.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/knobsets/CStripContext.h"
-#include "surfaceapp/runtime/KyTickClock.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
 
