@@ -21,7 +21,7 @@ constexpr uint8_t kOptionPort = 5;
 constexpr uint8_t kBankZone = 10;
 constexpr uint8_t kBankLeftPort = 1;
 constexpr uint32_t kBankToStart = 0;
-constexpr uint32_t kWindowOpen = 5;
+constexpr uint32_t kWindowOpen = CalderHuiSystemProc::kSteppingSwitches;
 constexpr uint32_t kWindowClose = 6;
 
 struct SystemSwitch {
@@ -60,6 +60,11 @@ CalderHuiSystemProc::CalderHuiSystemProc(CalderHuiTop& top) : m_top(top)
         AddControl(&control);
         if (kSystemSwitches[id].ledOverride)
             control.SetLedOverride(true);
+        if (id < uint32_t(kSteppingSwitches)) {
+            m_presses[id].Bind([this, id](tEVT, uint32_t, uint32_t, uint32_t, uint32_t, KyPrimitiveControl*,
+                                          uint16_t index, void*) { Press(id, index); });
+            RegisterControl(id, &m_presses[id]);
+        }
         KyPrimitiveControl* state = nullptr;
         if (control.GetPrimitive(0, state) != 0 || state == nullptr)
             continue;
@@ -76,13 +81,8 @@ CalderHuiSystemProc::~CalderHuiSystemProc()
     DestroyLibraryObject();
 }
 
-void CalderHuiSystemProc::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t, uint32_t,
-                                              KyPrimitiveControl*, uint16_t index, void*)
+void CalderHuiSystemProc::Press(uint32_t controlId, uint16_t index)
 {
-    KyScopedLock hold(CalderHuiTop::GetLock());
-    // The window switches send nothing: their state is read.
-    if (event != kEVT_PRIM_StateChange || controlId >= kWindowOpen)
-        return;
     if (controlId == kBankToStart) {
         if (index == 1)
             BankToStart();

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "HuiKnobShared.h"
 #include "Panner.h"
 #include "adapters/hui/HUIReruraz.h"
 #include "adapters/hui/midi/VirtualMidi.h"
@@ -88,6 +89,8 @@ public:
     // monotonic one unless a test set another before the processors exist.
     KyTickClock& GetClock() { return *m_clock; }
     void SetClock(std::shared_ptr<KyTickClock> clock) { m_clock = std::move(clock); }
+    // What the strips' knob sets share.
+    HuiKnobShared& GetKnobShared() { return m_knobShared; }
 
 private:
     friend bool RunHuiBridge(CalderHuiTop& top, const std::string& applicationName, const std::string& basePortText,
@@ -131,6 +134,7 @@ private:
     Panner m_panner{3};
     HuiRoutes* m_routes = nullptr;
     std::shared_ptr<KyTickClock> m_clock{KyTickClock::MakeSteady()};
+    HuiKnobShared m_knobShared;
     bool m_libraryUp = false;
 };
 

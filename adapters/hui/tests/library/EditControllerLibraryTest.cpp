@@ -212,9 +212,11 @@ TEST_F(EditController, TrimModesHoldTheirModifiersUntilLeftOrAPingHalfASecondLat
     EXPECT_TRUE(Becomes([&] { return edit->ModifiersHeld(); }));
     EXPECT_TRUE(Output(0).empty());
     clock->AdvanceMs(1);
-    Ping(kFirst);
+    Deliver(kFirst, {{0x90, 0x00, 0x00}});
+    const Bytes answerAndRelease = Join({{0x90, 0x00, 0x7F}, Switch(8, 1, false), Switch(8, 4, false)});
+    ASSERT_TRUE(backend->WaitOutput(kFirst, uint32_t(answerAndRelease.size()), kWaitMs));
+    EXPECT_EQ(Output(0), answerAndRelease);
     EXPECT_TRUE(Becomes([&] { return !edit->ModifiersHeld(); }));
-    EXPECT_EQ(Output(0), Join({Switch(8, 1, false), Switch(8, 4, false)}));
     // Leaving with nothing held sends nothing.
     Press(7);
     EXPECT_TRUE(Output(0).empty());

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dof_comm/tests/ProbeProcess.h"
@@ -153,19 +154,44 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(mix["layout"].value("35", -1), 20);
     EXPECT_EQ(controls[4]["members"][3].value("name", ""), "Send A");
     EXPECT_EQ(controls[12]["members"][8].value("name", ""), "Select");
-    // Then the transport (six switches and the time display), the system
-    // controls (the text display and seven switches) and the assignable
-    // knob (one knob cell).
-    ASSERT_EQ(processors.size(), 4u) << processors;
-    EXPECT_EQ(processors[1].value("name", ""), "Transport");
-    EXPECT_EQ(processors[1].value("persistenceId", ""), "Transport");
-    EXPECT_EQ(processors[1].value("controls", nlohmann::json::array()).size(), 7u) << processors[1];
-    EXPECT_EQ(processors[2].value("name", ""), "System Controls");
-    EXPECT_EQ(processors[2].value("persistenceId", ""), "pidSystem");
-    EXPECT_EQ(processors[2].value("controls", nlohmann::json::array()).size(), 8u) << processors[2];
-    EXPECT_EQ(processors[3].value("name", ""), "Assignable Knob");
-    EXPECT_EQ(processors[3].value("persistenceId", ""), "pidAssignableKnob");
-    EXPECT_EQ(processors[3].value("controls", nlohmann::json::array()).size(), 1u) << processors[3];
+    // Then the edit section (the wheel, two nudges and eleven mode
+    // switches, each with its id and layout name), the transport (six
+    // switches and the time display), the system controls (the text display
+    // and seven switches) and the assignable knob (one knob cell).
+    ASSERT_EQ(processors.size(), 5u) << processors;
+    EXPECT_EQ(processors[1].value("name", ""), "Left Edit");
+    EXPECT_EQ(processors[1].value("persistenceId", ""), "Left Edit");
+    const nlohmann::json edit = processors[1].value("controls", nlohmann::json::array());
+    const std::vector<std::tuple<int, std::string, int>> editControls = {{12, "", 1},
+                                                                         {13, "Nudge Forward", 2},
+                                                                         {14, "Nudge Backward", 3},
+                                                                         {0, "Jog", 6},
+                                                                         {1, "Shuttle", 7},
+                                                                         {2, "Move", 0},
+                                                                         {3, "Slip", 0},
+                                                                         {4, "Trim Head", 0},
+                                                                         {5, "Trim Tail", 0},
+                                                                         {6, "Trim Selctn Head", 0},
+                                                                         {7, "Trim  Selctn Tail", 0},
+                                                                         {8, "Zoom Horiz", 10},
+                                                                         {9, "Zoom Wave", 11},
+                                                                         {10, "Nudge", 0}};
+    ASSERT_EQ(edit.size(), editControls.size()) << processors[1];
+    for (size_t i = 0; i < editControls.size(); ++i) {
+        const auto& [id, name, layoutName] = editControls[i];
+        EXPECT_EQ(edit[i].value("id", -1), id) << i;
+        EXPECT_EQ(edit[i].value("name", "?"), name) << i;
+        EXPECT_EQ(edit[i]["layout"].value("35", -1), layoutName) << i;
+    }
+    EXPECT_EQ(processors[2].value("name", ""), "Transport");
+    EXPECT_EQ(processors[2].value("persistenceId", ""), "Transport");
+    EXPECT_EQ(processors[2].value("controls", nlohmann::json::array()).size(), 7u) << processors[2];
+    EXPECT_EQ(processors[3].value("name", ""), "System Controls");
+    EXPECT_EQ(processors[3].value("persistenceId", ""), "pidSystem");
+    EXPECT_EQ(processors[3].value("controls", nlohmann::json::array()).size(), 8u) << processors[3];
+    EXPECT_EQ(processors[4].value("name", ""), "Assignable Knob");
+    EXPECT_EQ(processors[4].value("persistenceId", ""), "pidAssignableKnob");
+    EXPECT_EQ(processors[4].value("controls", nlohmann::json::array()).size(), 1u) << processors[4];
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);
