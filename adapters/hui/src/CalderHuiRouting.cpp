@@ -4,6 +4,7 @@
 #include "CalderHuiSystemProc.h"
 #include "CalderHuiTop.h"
 #include "HuiEditController.h"
+#include "HuiKnobSet.h"
 #include "HuiRoutes.h"
 #include "HuiTransport.h"
 #include "platform/KyText.h"
@@ -133,7 +134,7 @@ void CalderHuiTop::OnStripName(int32_t port, uint8_t strip, const char* name)
     if (strip < kStripZones) {
         m_routes->StripName(port * 8 + strip, strip, Wide(name));
     } else if (strip == kNameStrip) {
-        m_routes->UpdateAssignView();
+        ::UpdateAssignView(*this);
         for (int32_t s = 0; s < kStrips; ++s)
             m_routes->StripName(s, kNameStrip, Wide(name));
     }

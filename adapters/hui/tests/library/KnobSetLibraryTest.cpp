@@ -252,6 +252,37 @@ TEST_F(KnobSet, ViewSwitchesBackAndKnobSwitchesByView)
     EXPECT_TRUE(Output(0).empty());
 }
 
+TEST_F(KnobSet, AKnobSwitchInAPluginViewSwapsPartnersOnTheProtocolCell)
+{
+    HuiKyControlKnobCell& shown = set->GetProtocolCell(4);
+    {
+        KyScopedLock hold(CalderHuiTop::GetLock());
+        HuiKnobCell& first = set->GetCell(4);
+        HuiKnobCell& second = set->GetCell(12);
+        second.SetSet(set.get());
+        second.MakeStripVPot(4, false);
+        first.SetNames(u"Gain", u"Gain", u"Input Gain");
+        second.SetNames(u"Frq", u"Freq", u"Frequency");
+        first.SetPartner(&second);
+        second.SetPartner(&first);
+    }
+    Change(kViewIds[2], 0, 0, 1);
+    CellChange(4, 6, 1);
+    EXPECT_EQ(shown.GetLinked(), &set->GetCell(12));
+    EXPECT_EQ(set->GetCell(4).GetLink(), nullptr);
+    EXPECT_EQ(Text(shown.Control(), 3), "Frequency");
+    EXPECT_EQ(CellIndex(4, 7), 1);
+    // A release swaps nothing; the next press brings the first cell back.
+    CellChange(4, 6, 0);
+    EXPECT_EQ(shown.GetLinked(), &set->GetCell(12));
+    CellChange(4, 6, 1);
+    EXPECT_EQ(shown.GetLinked(), &set->GetCell(4));
+    EXPECT_EQ(Text(shown.Control(), 3), "Input Gain");
+    EXPECT_EQ(CellIndex(4, 7), 0);
+    // Nothing went to the application.
+    EXPECT_TRUE(AllPortsSaw({}));
+}
+
 TEST_F(KnobSet, ProtocolPagesShowTheNextEightCells)
 {
     Change(kViewIds[1], 0, 0, 1);
