@@ -18,6 +18,7 @@ class CTestNode;
 class CalderHuiProc;
 class CalderHuiSystemProc;
 class HuiEditController;
+class CalderHuiStripProc;
 class HuiTransport;
 class HuiRoutes;
 class KyPrimitiveTable;
@@ -85,6 +86,8 @@ public:
     CalderHuiSystemProc* GetSystemControls() const;
     HuiTransport* GetTransport() const;
     HuiEditController* GetEditController() const;
+    // The strip processor of slot 0 to 31; null outside or while empty.
+    CalderHuiStripProc* GetStrip(int32_t strip) const;
     // The clock of every pause and stopwatch of the bridge: the system's
     // monotonic one unless a test set another before the processors exist.
     KyTickClock& GetClock() { return *m_clock; }
@@ -133,6 +136,8 @@ private:
     int32_t m_portRole = kPortRoleUnknown;
     Panner m_panner{3};
     HuiRoutes* m_routes = nullptr;
+    // The routes to the strips once they exist, unless others were set.
+    std::unique_ptr<HuiRoutes> m_stripRoutes;
     std::shared_ptr<KyTickClock> m_clock{KyTickClock::MakeSteady()};
     HuiKnobShared m_knobShared;
     bool m_libraryUp = false;

@@ -104,6 +104,12 @@ void HuiKnobSet::SelectView(int32_t view, uint16_t press, uint32_t)
     m_view = view;
 }
 
+void HuiKnobSet::SelectViewByNumber(int32_t view)
+{
+    if (view >= 0 && view <= kBackView)
+        SelectView(view, 1, 0);
+}
+
 void HuiKnobSet::Back()
 {
     HUIReruraz* first = m_top.GetHuiPort(0);

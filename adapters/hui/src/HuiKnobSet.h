@@ -35,6 +35,8 @@ public:
     // Shows a view: its switch lit, the one before dark.
     virtual void SelectView(int32_t view, uint16_t press, uint32_t controlId);
     virtual void Back();
+    // A view by number: 0 to 8 act as a press of that view.
+    virtual void SelectViewByNumber(int32_t view);
     virtual void OnKnobSwitch(HuiKnobCell& cell);
     virtual void AddProtocolCell(HuiKyControlKnobCell& control);
     // A page switch's press (position 0 left, 1 right) steps the protocol page.

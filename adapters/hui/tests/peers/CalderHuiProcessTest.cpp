@@ -158,7 +158,7 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     // switches, each with its id and layout name), the transport (six
     // switches and the time display), the system controls (the text display
     // and seven switches) and the assignable knob (one knob cell).
-    ASSERT_EQ(processors.size(), 5u) << processors;
+    ASSERT_EQ(processors.size(), 37u) << processors;
     EXPECT_EQ(processors[1].value("name", ""), "Left Edit");
     EXPECT_EQ(processors[1].value("persistenceId", ""), "Left Edit");
     const nlohmann::json edit = processors[1].value("controls", nlohmann::json::array());
@@ -192,6 +192,20 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(processors[4].value("name", ""), "Assignable Knob");
     EXPECT_EQ(processors[4].value("persistenceId", ""), "pidAssignableKnob");
     EXPECT_EQ(processors[4].value("controls", nlohmann::json::array()).size(), 1u) << processors[4];
+    // Then the 32 strips, each with its controls in the order of their
+    // set-up (the automation status has no id), its knob-cell array and
+    // knob-set switches among them, and the name display last.
+    const std::vector<std::pair<int, int>> stripControls = {
+        {0, 6},   {1, 10},  {2, 9},   {3, 14},  {0, 15},  {5, 12},  {4, 7},   {12, 60}, {6, 63},  {13, 21}, {10, 30},
+        {14, 76}, {15, 77}, {16, 31}, {17, 34}, {18, 32}, {19, 33}, {20, 35}, {21, 36}, {22, 37}, {23, 38}, {8, 1}};
+    for (size_t k = 0; k < 32; ++k) {
+        const nlohmann::json strip = processors[5 + k].value("controls", nlohmann::json::array());
+        ASSERT_EQ(strip.size(), stripControls.size()) << k << " " << processors[5 + k];
+        for (size_t i = 0; i < stripControls.size(); ++i) {
+            EXPECT_EQ(strip[i].value("id", -1), stripControls[i].first) << k << " " << i;
+            EXPECT_EQ(strip[i]["layout"].value("35", -1), stripControls[i].second) << k << " " << i;
+        }
+    }
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);
