@@ -1,10 +1,14 @@
 #include "CalderHuiStripProc.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "CalderHuiTop.h"
 #include "HuiAttributeKeys.h"
+#include "HuiPanSteps.h"
 #include "client/KyPrimitiveControl.h"
+#include "client/KyPrimitiveGraph.h"
 #include "client/KyPrimitiveKinds.h"
 #include "client/KyTableManager.h"
 
@@ -30,6 +34,8 @@ enum ControlId : uint32_t {
     kRecordReadyId = 5,
     kMeterId = 6,
     kNameId = 8,
+    kGraphId = 9,
+    kJoystickId = 11,
     kFocusId = 12,
 };
 
@@ -57,6 +63,19 @@ constexpr uint8_t kAutoStepPorts[5] = {3, 2, 5, 1, 4};
 constexpr float kMeterLevelDb[13] = {-120.0f, -40.1f, -30.1f, -20.1f, -14.1f, -10.1f, -8.0f,
                                      -6.0f,   -4.1f,  -2.1f,  0.0f,   0.0f,   0.0f};
 constexpr float kMeterFloorDb = -70.0f;
+
+constexpr uint32_t kJoystickPosition = 0;
+constexpr uint32_t kJoystickSwitch = 2;
+constexpr int32_t kJoystickSide = 51;
+constexpr uint8_t kModifierZone = 8;
+constexpr uint8_t kAltPort = 4;
+constexpr uint8_t kAssignZone = 11;
+constexpr uint8_t kPanKey = 2;
+constexpr int32_t kPanAssignMode = 5;
+// The zone-11 keys that give the HUI back its assignment, by assign mode 0
+// to 6 (send A to E, nothing for pan, the pan key for pan right).
+constexpr int32_t kNoKey = -1;
+constexpr int32_t kAssignKeys[7] = {7, 6, 5, 4, 3, kNoKey, kPanKey};
 
 KyPrimitiveTable* SharedTable(const char16_t* name)
 {
@@ -97,6 +116,7 @@ CalderHuiStripProc::CalderHuiStripProc(CalderHuiTop& top, int32_t stripIndex)
 {
     m_switchTable = SharedTable(u"CalderHuiDefaultSwitch");
     m_faderTable = SharedTable(u"CalderHuiDefaultFader");
+    m_joystickTable = SharedTable(u"CalderHuiDefaultJoystick");
     m_huiPort = top.GetHuiPort(stripIndex / 8);
     SetAttributeInt32Int32(kHuiLayoutRule0, kStripLayoutRule, 0);
     SetAttributeInt32Int32(kHuiProcessorType, 0, 0);
@@ -156,11 +176,29 @@ CalderHuiStripProc::CalderHuiStripProc(CalderHuiTop& top, int32_t stripIndex)
         text->Initialize(2, 1);
         text->LoadValueAtString(0, m_storedName);
     }
+    m_graph.SetId(kGraphId);
+    m_graph.SetAttributeInt32Int32(kHuiLayoutName0, 59, 0);
+    AddControl(&m_graph);
+    m_joystick.SetId(kJoystickId);
+    m_joystick.SetAttributeInt32Int32(kHuiLayoutName0, 56, 0);
+    if (auto* position = dynamic_cast<KyPrimitiveJoystick*>(PrimitiveOf(m_joystick, kJoystickPosition))) {
+        position->InitializePosition(1, kJoystickSide, kJoystickSide);
+        if (m_joystickTable != nullptr)
+            position->SetAlternateTable(*m_joystickTable);
+    }
+    if (KyPrimitiveControl* joystickSwitch = PrimitiveOf(m_joystick, kJoystickSwitch)) {
+        joystickSwitch->Initialize(0, 2);
+        joystickSwitch->LoadValueTableInterpolatedInt32(0, 1);
+        SetSwitchMode(joystickSwitch, kStepSwitchMode);
+    }
+    AddControl(&m_joystick);
     SetAttributeInt32Int32(kChannelColor, kStripUnitColour[size_t(stripIndex / 8) % 4], kColorNotification);
 }
 
 CalderHuiStripProc::~CalderHuiStripProc()
 {
+    RemoveControl(&m_joystick);
+    RemoveControl(&m_graph);
     RemoveControl(&m_name);
     RemoveControl(&m_meter);
     RemoveControl(&m_focus);
@@ -255,6 +293,12 @@ void CalderHuiStripProc::OnPrimitiveCallback(tEVT event, uint32_t first, uint32_
             return;
         case kFocusId:
             ChangeFocus(index);
+            return;
+        case kJoystickId:
+            if (primitiveIndex == kJoystickPosition)
+                JoystickPosition(index);
+            else if (primitiveIndex == kJoystickSwitch)
+                JoystickSwitch(index);
             return;
         default:
             HuiKyProcessor::OnPrimitiveCallback(event, first, controlId, memberIndex, primitiveIndex, primitive, index,
@@ -378,12 +422,17 @@ void CalderHuiStripProc::OnHuiAutoLed(uint8_t flag, int32_t on)
 void CalderHuiStripProc::OnHuiRing(uint8_t index, uint8_t centre, int32_t mode, int32_t position)
 {
     m_knobSet.OnHuiRing(index, centre, mode, position);
+    ShowPanRing(index, position);
 }
 
 void CalderHuiStripProc::OnHuiStripName(uint8_t index, const std::u16string& text)
 {
     if (index > 7)
         return;
+    if (m_panTracking && m_top.GetPortRole() != CalderHuiTop::kPortRolePanner) {
+        ReadPanValue(text);
+        return;
+    }
     HUIReruraz* first = m_top.GetHuiPort(0);
     const bool assigning = first != nullptr && (first->assignMode & 0x10) != 0;
     if (!assigning)
@@ -443,4 +492,115 @@ float CalderHuiStripProc::NameMatchScore(const std::u16string& text) const
     if (m_storedName == u"PLUG")
         return 0.9f;
     return 0.0f;
+}
+
+void CalderHuiStripProc::JoystickPosition(uint16_t index)
+{
+    const int32_t x = index % kJoystickSide;
+    const int32_t y = index / kJoystickSide;
+    if (m_top.GetPortRole() == CalderHuiTop::kPortRolePanner) {
+        m_top.GetPanner().SetPosition(uint8_t(std::trunc(x * 127.0 / 50.0 + 0.5)),
+                                      uint8_t(std::trunc(y * 127.0 / 50.0)));
+        return;
+    }
+    m_panTargetPending = true;
+    m_panTarget = (x - 25) * 4;
+    StepPanTowardTarget();
+}
+
+void CalderHuiStripProc::JoystickSwitch(uint16_t index)
+{
+    if (m_top.GetPortRole() == CalderHuiTop::kPortRolePanner) {
+        m_panTracking = index == 1;
+        m_top.GetPanner().SendSwitch9(index != 0);
+        return;
+    }
+    HUIReruraz* first = m_top.GetHuiPort(0);
+    if (index == 1) {
+        const int32_t mode = m_huiPort != nullptr ? m_huiPort->assignMode : -1;
+        if (mode < 0 || mode > 6)
+            return;
+        m_savedAssignMode = mode;
+        m_panTargetPending = false;
+        m_panTracking = true;
+        m_panValueFresh = false;
+        if (mode != kPanAssignMode)
+            m_top.SendSwitchClickToAllPorts(kAssignZone, kPanKey);
+        if (first != nullptr)
+            first->SendSwitch(kModifierZone, kAltPort, true);
+        m_huiPort->SendVpot(uint8_t(m_stripIndex % 8), 0x40);
+        return;
+    }
+    if (!m_panTracking)
+        return;
+    if (first != nullptr)
+        first->SendSwitch(kModifierZone, kAltPort, false);
+    m_panTracking = false;
+    const int32_t key = kAssignKeys[m_savedAssignMode];
+    if (key != kNoKey)
+        m_top.SendSwitchClickToAllPorts(kAssignZone, uint8_t(key));
+}
+
+void CalderHuiStripProc::ReadPanValue(const std::u16string& text)
+{
+    std::string compact;
+    for (char16_t c : text) {
+        if (c != u' ')
+            compact.push_back(c < 0x80 ? char(c) : '?');
+    }
+    int32_t value = 0;
+    bool read = false;
+    if (!compact.empty() && compact[0] == '<') {
+        read = std::sscanf(compact.c_str(), "<%d", &value) == 1;
+        value = -value;
+    } else if (compact == ">0<") {
+        read = true;
+    } else {
+        read = std::sscanf(compact.c_str(), "%d", &value) == 1;
+    }
+    if (read)
+        m_panCurrent = value;
+    m_panValueFresh = true;
+    StepPanTowardTarget();
+}
+
+void CalderHuiStripProc::StepPanTowardTarget()
+{
+    if (!m_panTargetPending || !m_panValueFresh)
+        return;
+    if (m_panTarget == m_panCurrent) {
+        m_panTargetPending = false;
+        return;
+    }
+    m_panValueFresh = false;
+    if (m_huiPort != nullptr)
+        m_huiPort->SendVpot(uint8_t(m_stripIndex % 8), HuiPanStepCode(m_panTarget - m_panCurrent));
+}
+
+void CalderHuiStripProc::ShowPanRing(uint8_t index, int32_t position)
+{
+    if (index != m_stripIndex % 8 || m_huiPort == nullptr || m_huiPort->assignMode != kPanAssignMode)
+        return;
+    float x = float(position) / 11.0f;
+    if (position == 0 || position == 6)
+        x = 0.5f;
+    else if (position == 1)
+        x = 0.0f;
+    else if (position > 11)
+        x = 1.0f;
+    ShowPanPosition(x, -1.0f);
+}
+
+void CalderHuiStripProc::ShowPanPosition(float x, float y)
+{
+    m_panX = x;
+    if (y >= 0.0f)
+        m_panY = y;
+    if (auto* graph = dynamic_cast<KyPrimitiveGraph*>(PrimitiveOf(m_graph, 0)))
+        graph->DrawPoint({m_panX, m_panY});
+    if (m_panTracking)
+        return;
+    const int32_t index = int32_t(std::trunc(m_panY * 50)) * kJoystickSide + int32_t(std::trunc(m_panX * 50));
+    if (KyPrimitiveControl* position = PrimitiveOf(m_joystick, kJoystickPosition))
+        position->SetCurrentIndex(uint16_t(index), 0);
 }

@@ -49,11 +49,22 @@ public:
     KyControlAutomationStatus& GetAutomationStatus() { return m_automation; }
     KyControlMultiMeter& GetMeter() { return m_meter; }
     KyControlTextDisplay& GetNameDisplay() { return m_name; }
+    KyControlGraph& GetGraph() { return m_graph; }
+    KyControlDualJoystick& GetJoystick() { return m_joystick; }
+    bool IsPanTracking() const { return m_panTracking; }
     HuiKnobSet& GetKnobSet() { return m_knobSet; }
     bool IsFocused() const { return m_focused; }
 
 private:
     // With pressSwitch, primitive 0 takes the shared switch table's two entries.
+    // The joystick's position and switch, the pan value read from the name
+    // display while tracking, and the ring shown on the pan graph.
+    void JoystickPosition(uint16_t index);
+    void JoystickSwitch(uint16_t index);
+    void ReadPanValue(const std::u16string& text);
+    void StepPanTowardTarget();
+    void ShowPanRing(uint8_t index, int32_t position);
+    void ShowPanPosition(float x, float y);
     void SetUpSwitch(KyControlSwitch& control, uint32_t id, int32_t layoutName, bool pressSwitch);
     void StepAutomation();
     void Trim(bool pressed);
@@ -77,10 +88,21 @@ private:
     KyControlSwitch m_focus;
     KyControlMultiMeter m_meter;
     KyControlTextDisplay m_name;
+    KyControlGraph m_graph;
+    KyControlDualJoystick m_joystick;
+    KyPrimitiveTable* m_joystickTable = nullptr;
     HuiKnobSet m_knobSet;
     HuiStopwatch m_selectTimer;
     int32_t m_autoStep = 0;
     bool m_focused = false;
     std::array<float, 2> m_meterHold{-70.0f, -70.0f};
     std::u16string m_storedName;
+    bool m_panTracking = false;
+    bool m_panTargetPending = false;
+    int32_t m_panTarget = 0;
+    int32_t m_panCurrent = 0;
+    bool m_panValueFresh = false;
+    int32_t m_savedAssignMode = 0;
+    float m_panX = 0.0f;
+    float m_panY = 0.0f;
 };

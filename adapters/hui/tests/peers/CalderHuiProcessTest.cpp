@@ -194,10 +194,12 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(processors[4].value("controls", nlohmann::json::array()).size(), 1u) << processors[4];
     // Then the 32 strips, each with its controls in the order of their
     // set-up (the automation status has no id), its knob-cell array and
-    // knob-set switches among them, and the name display last.
-    const std::vector<std::pair<int, int>> stripControls = {
-        {0, 6},   {1, 10},  {2, 9},   {3, 14},  {0, 15},  {5, 12},  {4, 7},   {12, 60}, {6, 63},  {13, 21}, {10, 30},
-        {14, 76}, {15, 77}, {16, 31}, {17, 34}, {18, 32}, {19, 33}, {20, 35}, {21, 36}, {22, 37}, {23, 38}, {8, 1}};
+    // knob-set switches among them, then the name display, the pan graph
+    // and the joystick.
+    const std::vector<std::pair<int, int>> stripControls = {{0, 6},   {1, 10},  {2, 9},   {3, 14},  {0, 15},  {5, 12},
+                                                            {4, 7},   {12, 60}, {6, 63},  {13, 21}, {10, 30}, {14, 76},
+                                                            {15, 77}, {16, 31}, {17, 34}, {18, 32}, {19, 33}, {20, 35},
+                                                            {21, 36}, {22, 37}, {23, 38}, {8, 1},   {9, 59},  {11, 56}};
     for (size_t k = 0; k < 32; ++k) {
         const nlohmann::json strip = processors[5 + k].value("controls", nlohmann::json::array());
         ASSERT_EQ(strip.size(), stripControls.size()) << k << " " << processors[5 + k];
