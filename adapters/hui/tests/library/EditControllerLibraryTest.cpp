@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "HuiBytes.h"
 #include "HuiEditController.h"
 #include "LibraryBridge.h"
 #include "client/KyPrimitiveControl.h"
@@ -14,27 +15,9 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Switch(uint8_t zone, uint8_t port, bool on)
-{
-    return {0xB0, 0x0F, zone, 0xB0, 0x2F, uint8_t((on ? 0x40 : 0x00) | port)};
-}
-
-Bytes Click(uint8_t zone, uint8_t port)
-{
-    Bytes bytes = Switch(zone, port, true);
-    const Bytes release = Switch(zone, port, false);
-    bytes.insert(bytes.end(), release.begin(), release.end());
-    return bytes;
-}
-
-Bytes Join(const std::vector<Bytes>& parts)
-{
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
+using HuiBytes::Click;
+using HuiBytes::Join;
+using HuiBytes::Switch;
 
 class EditController : public LibraryBridge {
 protected:

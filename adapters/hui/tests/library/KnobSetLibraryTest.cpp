@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "HuiBytes.h"
 #include "HuiKnobSet.h"
 #include "HuiKyProcessor.h"
 #include "HuiValueTables.h"
@@ -18,6 +19,9 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using HuiBytes::Click;
+using HuiBytes::Join;
+using HuiBytes::Switch;
 
 constexpr uint32_t kArrayId = 40;
 constexpr uint32_t kBackId = 41;
@@ -25,11 +29,6 @@ constexpr uint32_t kPageLeftId = 42;
 constexpr uint32_t kPageRightId = 43;
 constexpr std::array<uint32_t, 8> kViewIds{50, 51, 52, 53, 54, 55, 56, 57};
 constexpr int32_t kStrip = 12;  // HUI port 1, zone and v-pot 4
-
-Bytes Click(uint8_t zone, uint8_t port)
-{
-    return {0xB0, 0x0F, zone, 0xB0, 0x2F, uint8_t(0x40 | port), 0xB0, 0x0F, zone, 0xB0, 0x2F, port};
-}
 
 class KnobSet : public LibraryBridge {
 protected:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CalderHuiStripProc.h"
+#include "HuiBytes.h"
 #include "HuiPanSteps.h"
 #include "LibraryBridge.h"
 #include "client/KyPrimitiveControl.h"
@@ -16,21 +17,11 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using HuiBytes::Click;
+using HuiBytes::Join;
+using HuiBytes::Switch;
 
-constexpr int32_t kStrip = 10;  // port 1, strip 2
-
-Bytes Switch(uint8_t zone, uint8_t port, bool on)
-{
-    return {0xB0, 0x0F, zone, 0xB0, 0x2F, uint8_t((on ? 0x40 : 0x00) | port)};
-}
-
-Bytes Click(uint8_t zone, uint8_t port)
-{
-    Bytes bytes = Switch(zone, port, true);
-    const Bytes release = Switch(zone, port, false);
-    bytes.insert(bytes.end(), release.begin(), release.end());
-    return bytes;
-}
+constexpr int32_t kPanStrip = 10;  // port 1, strip 2
 
 class PanTracking : public LibraryBridge {
 protected:
@@ -39,7 +30,7 @@ protected:
         LibraryBridge::SetUp();
         if (HasFatalFailure())
             return;
-        strip = top->GetStrip(kStrip);
+        strip = top->GetStrip(kPanStrip);
         ASSERT_NE(strip, nullptr);
     }
     void Joystick(uint32_t primitiveId, uint16_t index)

@@ -9,6 +9,7 @@
 
 #include "CalderHuiStripProc.h"
 #include "CalderHuiSystemProc.h"
+#include "HuiBytes.h"
 #include "LibraryBridge.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
@@ -16,19 +17,9 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Switch(uint8_t zone, uint8_t port, bool on)
-{
-    return {0xB0, 0x0F, zone, 0xB0, 0x2F, uint8_t((on ? 0x40 : 0x00) | port)};
-}
-
-Bytes Join(const std::vector<Bytes>& parts)
-{
-    Bytes joined;
-    for (const Bytes& part : parts)
-        joined.insert(joined.end(), part.begin(), part.end());
-    return joined;
-}
+using HuiBytes::Click;
+using HuiBytes::Join;
+using HuiBytes::Switch;
 
 class Strips : public LibraryBridge {
 protected:
