@@ -357,6 +357,22 @@ TEST_F(KnobSet, DspInsertClicksAtMostOnceIn2sAndInsertsOpenByStrip)
     EXPECT_TRUE(Output(1).empty());
 }
 
+TEST_F(KnobSet, AGoneSetLeavesNothingInItsOwnersTable)
+{
+    const uint32_t member = set->GetProtocolCell(4).GetMemberIndex();
+    set.reset();
+    // The owner's table kept the set's controls: without their removal
+    // these calls would reach freed objects.
+    uint16_t index = 34;
+    owner->OnConfirmValueCallback(0, kArrayId, member, 0, nullptr, index);
+    EXPECT_EQ(index, 34);
+    Change(kArrayId, member, 8, 1);
+    Change(kBackId, 0, 0, 1);
+    Change(kViewIds[4], 0, 0, 1);
+    Change(kPageRightId, 0, 0, 1);
+    EXPECT_TRUE(AllPortsSaw({}));
+}
+
 TEST(KnobAssignView, AssignModesGiveViews)
 {
     const std::pair<int32_t, int32_t> rows[] = {{0, 4},  {4, 4},  {5, 5},  {6, 5},  {7, 9},
