@@ -183,4 +183,20 @@ TEST_F(PanTracking, ThePanRingMovesTheGraphPointAndTheJoystick)
     EXPECT_EQ(Index(strip->GetJoystick(), 0), 25);
 }
 
+TEST_F(PanTracking, WithThePannerTheJoystickIsItsPositionAndSwitch)
+{
+    for (int32_t p : {0, 0})
+        Ping(kFirst + p);
+    ASSERT_TRUE(RoleBecomes(CalderHuiTop::kPortRolePanner));
+    AssignMode(2);
+    Joystick(0, 1300);  // x 25, y 25: rounded and truncated
+    Joystick(2, 1);
+    Joystick(2, 0);
+    EXPECT_EQ(Outputs(),
+              (std::vector<Bytes>{{}, {}, {}, {0xBE, 0x02, 64, 0xBE, 0x03, 63, 0xBE, 0x00, 9, 0xBE, 0x01, 9}}));
+    // Names are names: no pan value is read.
+    Shows(u"<30 ");
+    EXPECT_EQ(Text(strip->GetNameDisplay()), "<30 ");
+}
+
 }  // namespace
