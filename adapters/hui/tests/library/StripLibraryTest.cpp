@@ -187,6 +187,19 @@ TEST_F(Strips, SelectionMarksTheFocusSwitchOnce)
     }
     EXPECT_EQ(Index(focus, 0), 0);
     EXPECT_EQ(Index(Strip(8).GetSwitch(12), 0), 1);
+
+    // The selected strip shows view 4; a surface focusing strip 3 shows its
+    // knob set at the same view, once, until the focus is let go.
+    Strip(8).OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, 20, 0, 0, nullptr, 1, nullptr);  // view switch 4
+    EXPECT_EQ(Strip(8).GetKnobSet().GetView(), 4);
+    Change(3, Strip(3).GetSwitch(12), 12, 0, 1);
+    EXPECT_EQ(Strip(3).GetKnobSet().GetView(), 4);
+    Strip(8).OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, 21, 0, 0, nullptr, 1, nullptr);  // view switch 5
+    Change(3, Strip(3).GetSwitch(12), 12, 0, 2);
+    EXPECT_EQ(Strip(3).GetKnobSet().GetView(), 4) << "focused already";
+    Change(3, Strip(3).GetSwitch(12), 12, 0, 0);
+    Change(3, Strip(3).GetSwitch(12), 12, 0, 1);
+    EXPECT_EQ(Strip(3).GetKnobSet().GetView(), 5);
 }
 
 }  // namespace
