@@ -168,6 +168,23 @@ TEST_F(Strips, MetersHoldFallingLevelsAndNamesShowOnTheDisplay)
     EXPECT_EQ(Strip(0).NameMatchScore(u"Snr "), 0.0f);
 }
 
+TEST_F(Strips, AKnobTurnOnStripTwelveGoesToItsVpotOnPortOne)
+{
+    CalderHuiStripProc& strip = Strip(12);
+    HuiKyControlKnobCell& shown = strip.GetKnobSet().GetProtocolCell(4);
+    {
+        KyScopedLock hold(CalderHuiTop::GetLock());
+        strip.GetKnobSet().GetCell(4).MakeStripVPot(4, false);
+    }
+    KyPrimitiveControl* knob = nullptr;
+    shown.Control().GetPrimitive(0, knob);
+    uint16_t index = 34;
+    strip.OnConfirmValueCallback(0, 13, shown.GetMemberIndex(), 0, knob, index);
+    EXPECT_EQ(index, 32);
+    EXPECT_EQ(Output(1), (Bytes{0xB0, 0x44, 0x45}));
+    EXPECT_EQ(Index(shown.Control(), 0), 32);
+}
+
 TEST_F(Strips, SelectionMarksTheFocusSwitchOnce)
 {
     KyControlSwitch& focus = Strip(7).GetSwitch(12);
