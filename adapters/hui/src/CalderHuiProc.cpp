@@ -46,6 +46,10 @@ CalderHuiProc::CalderHuiProc(CalderHuiTop& top) : m_top(top)
             }
             SetUpSwitch(s);
             array.PushBack(control, &m_memberIndexes[size_t(s)]);
+            m_presses[size_t(s)].Bind([this, s](tEVT, uint32_t, uint32_t, uint32_t, uint32_t,
+                                                KyPrimitiveControl* primitive, uint16_t index,
+                                                void*) { Send(s, primitive, index); });
+            RegisterControl(row.id, m_memberIndexes[size_t(s)], &m_presses[size_t(s)]);
         }
     }
 }
@@ -85,21 +89,6 @@ uint32_t CalderHuiProc::GetMemberIndex(int32_t row) const
 KyControlSwitchArray* CalderHuiProc::GetArray(uint32_t id)
 {
     return id < m_arrays.size() ? &m_arrays[id] : nullptr;
-}
-
-void CalderHuiProc::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t memberIndex, uint32_t,
-                                        KyPrimitiveControl* primitive, uint16_t index, void*)
-{
-    KyScopedLock hold(CalderHuiTop::GetLock());
-    if (event != kEVT_PRIM_StateChange || controlId >= uint32_t(kHuiGlobalArrays))
-        return;
-    const HuiGlobalArray& array = kHuiGlobalArrayRows[controlId];
-    for (int32_t s = array.first; s < array.first + array.count; ++s) {
-        if (m_memberIndexes[size_t(s)] == memberIndex) {
-            Send(s, primitive, index);
-            return;
-        }
-    }
 }
 
 void CalderHuiProc::Send(int32_t row, KyPrimitiveControl* primitive, uint16_t index)

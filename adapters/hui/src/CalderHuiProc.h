@@ -7,26 +7,21 @@
 #include <cstdint>
 
 #include "HuiGlobalControls.h"
+#include "HuiKyControl.h"
+#include "HuiKyProcessor.h"
 #include "client/KyControlArrays.h"
 #include "client/KyControlKinds.h"
-#include "client/KyProcessor.h"
 
 class CalderHuiTop;
 class KyPrimitiveTable;
 
-class CalderHuiProc : public KyProcessor {
+class CalderHuiProc : public HuiKyProcessor {
 public:
     static constexpr int32_t kPannerKeys = 9;
 
     explicit CalderHuiProc(CalderHuiTop& top);
     ~CalderHuiProc() override;
-    CalderHuiProc(const CalderHuiProc&) = delete;
-    CalderHuiProc& operator=(const CalderHuiProc&) = delete;
 
-    // A surface's press or release: controlId the array id, c the member
-    // index; under the bridge lock.
-    void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t controlId, uint32_t memberIndex, uint32_t d,
-                             KyPrimitiveControl* primitive, uint16_t index, void* value) override;
     // A LED report of the first HUI port (zone above 7); the caller holds
     // the bridge lock.
     void OnHuiLed(uint8_t zone, uint8_t port, bool on);
@@ -49,4 +44,7 @@ private:
     std::array<KyControlSwitchArray, kHuiGlobalArrays> m_arrays;
     std::array<KyControlSwitch, kHuiGlobalSwitches> m_switches;
     std::array<uint32_t, kHuiGlobalSwitches> m_memberIndexes{};
+    // What a surface's press or release of each switch runs, registered
+    // under (array id, member index).
+    std::array<HuiKyControl, kHuiGlobalSwitches> m_presses;
 };

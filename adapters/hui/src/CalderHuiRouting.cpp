@@ -3,6 +3,8 @@
 #include "CalderHuiProc.h"
 #include "CalderHuiSystemProc.h"
 #include "CalderHuiTop.h"
+#include "HuiEditController.h"
+#include "HuiKnobSet.h"
 #include "HuiRoutes.h"
 #include "HuiTransport.h"
 #include "platform/KyText.h"
@@ -95,7 +97,9 @@ void CalderHuiTop::OnSwitchLed(int32_t port, uint8_t zone, uint8_t zonePort, uin
     if (port != 0)
         return;
     if (zone == kEditZone) {
-        if (m_routes != nullptr)
+        if (HuiEditController* edit = GetEditController())
+            edit->OnHuiLed(zone, zonePort, on != 0);
+        else if (m_routes != nullptr)
             m_routes->EditLed(zone, zonePort, on != 0);
         GlobalLed(zone, zonePort, on != 0);
         return;
@@ -130,7 +134,7 @@ void CalderHuiTop::OnStripName(int32_t port, uint8_t strip, const char* name)
     if (strip < kStripZones) {
         m_routes->StripName(port * 8 + strip, strip, Wide(name));
     } else if (strip == kNameStrip) {
-        m_routes->UpdateAssignView();
+        ::UpdateAssignView(*this);
         for (int32_t s = 0; s < kStrips; ++s)
             m_routes->StripName(s, kNameStrip, Wide(name));
     }
@@ -160,11 +164,14 @@ void CalderHuiTop::OnMainDisplay(int32_t port, const char* text)
 
 void CalderHuiTop::OnPing(int32_t port)
 {
-    if (port != 0 || m_routes == nullptr)
+    if (port != 0)
         return;
-    if (g_selectedStrip >= 0)
+    if (g_selectedStrip >= 0 && m_routes != nullptr)
         m_routes->StripKnobSetPing(g_selectedStrip);
-    m_routes->EditPing();
+    if (HuiEditController* edit = GetEditController())
+        edit->OnPing();
+    else if (m_routes != nullptr)
+        m_routes->EditPing();
 }
 
 void CalderHuiTop::OnPannerControl(int32_t value, int32_t state)

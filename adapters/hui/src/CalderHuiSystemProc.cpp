@@ -2,10 +2,14 @@
 
 #include "CalderHuiTop.h"
 #include "HuiAttributeKeys.h"
+#include "HuiStopwatch.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 
 namespace {
+
+// Between a held modifier's press and the click it modifies.
+constexpr int64_t kKeyPauseMs = 30;
 
 constexpr int32_t kSystemProcessorType = 7;
 constexpr int32_t kSystemLayoutRule = 7;
@@ -17,7 +21,7 @@ constexpr uint8_t kOptionPort = 5;
 constexpr uint8_t kBankZone = 10;
 constexpr uint8_t kBankLeftPort = 1;
 constexpr uint32_t kBankToStart = 0;
-constexpr uint32_t kWindowOpen = 5;
+constexpr uint32_t kWindowOpen = CalderHuiSystemProc::kSteppingSwitches;
 constexpr uint32_t kWindowClose = 6;
 
 struct SystemSwitch {
@@ -56,6 +60,11 @@ CalderHuiSystemProc::CalderHuiSystemProc(CalderHuiTop& top) : m_top(top)
         AddControl(&control);
         if (kSystemSwitches[id].ledOverride)
             control.SetLedOverride(true);
+        if (id < uint32_t(kSteppingSwitches)) {
+            m_presses[id].Bind([this, id](tEVT, uint32_t, uint32_t, uint32_t, uint32_t, KyPrimitiveControl*,
+                                          uint16_t index, void*) { Press(id, index); });
+            RegisterControl(id, &m_presses[id]);
+        }
         KyPrimitiveControl* state = nullptr;
         if (control.GetPrimitive(0, state) != 0 || state == nullptr)
             continue;
@@ -72,13 +81,8 @@ CalderHuiSystemProc::~CalderHuiSystemProc()
     DestroyLibraryObject();
 }
 
-void CalderHuiSystemProc::OnPrimitiveCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t, uint32_t,
-                                              KyPrimitiveControl*, uint16_t index, void*)
+void CalderHuiSystemProc::Press(uint32_t controlId, uint16_t index)
 {
-    KyScopedLock hold(CalderHuiTop::GetLock());
-    // The window switches send nothing: their state is read.
-    if (event != kEVT_PRIM_StateChange || controlId >= kWindowOpen)
-        return;
     if (controlId == kBankToStart) {
         if (index == 1)
             BankToStart();
@@ -95,7 +99,7 @@ void CalderHuiSystemProc::BankToStart()
     if (first == nullptr)
         return;
     first->SendSwitch(kModifierZone, kOptionPort, true);
-    HUI::PauseStep();
+    HuiPauseMs(m_top.GetClock(), kKeyPauseMs);
     first->SendSwitchClick(kBankZone, kBankLeftPort);
     first->SendSwitch(kModifierZone, kOptionPort, false);
     m_top.ResetFollowedText();

@@ -7,23 +7,23 @@
 #include <cstdint>
 #include <string>
 
+#include "HuiKyControl.h"
+#include "HuiKyProcessor.h"
 #include "client/KyControlKinds.h"
-#include "client/KyProcessor.h"
 
 class CalderHuiTop;
 
-class CalderHuiSystemProc : public KyProcessor {
+class CalderHuiSystemProc : public HuiKyProcessor {
 public:
     static constexpr int32_t kSwitches = 7;
+    // The stepping switches come first; the window switches send nothing.
+    static constexpr int32_t kSteppingSwitches = 5;
 
     explicit CalderHuiSystemProc(CalderHuiTop& top);
     ~CalderHuiSystemProc() override;
     CalderHuiSystemProc(const CalderHuiSystemProc&) = delete;
     CalderHuiSystemProc& operator=(const CalderHuiSystemProc&) = delete;
 
-    // A surface's press or release of switch controlId; under the bridge lock.
-    void OnPrimitiveCallback(tEVT event, uint32_t a, uint32_t controlId, uint32_t memberIndex, uint32_t d,
-                             KyPrimitiveControl* primitive, uint16_t index, void* value) override;
     // Shows a main-display text; the caller holds the bridge lock.
     void SetDisplayText(const std::u16string& text);
     // Whether the first, respectively the second, window switch is on.
@@ -34,10 +34,13 @@ public:
     KyControlSwitch* GetSwitch(uint32_t id) { return id < m_switches.size() ? &m_switches[id] : nullptr; }
 
 private:
+    // A surface's press or release of a stepping switch; under the bridge lock.
+    void Press(uint32_t id, uint16_t index);
     void BankToStart();
     bool IsOn(uint32_t id);
 
     CalderHuiTop& m_top;
     KyControlTextDisplay m_display;
     std::array<KyControlSwitch, kSwitches> m_switches;
+    std::array<HuiKyControl, kSteppingSwitches> m_presses;
 };

@@ -7,7 +7,10 @@
 #include "CTestNode.h"
 #include "CalderHuiAssignableKnob.h"
 #include "CalderHuiProc.h"
+#include "CalderHuiStripProc.h"
 #include "CalderHuiSystemProc.h"
+#include "HuiEditController.h"
+#include "HuiStripRoutes.h"
 #include "HuiTransport.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyProcessor.h"
@@ -150,20 +153,37 @@ HuiTransport* CalderHuiTop::GetTransport() const
     return static_cast<HuiTransport*>(m_processors[kTransportSlot].get());
 }
 
+CalderHuiStripProc* CalderHuiTop::GetStrip(int32_t strip) const
+{
+    // Slots 0 to 31 hold nothing else.
+    return strip >= 0 && strip < kStrips ? static_cast<CalderHuiStripProc*>(m_processors[strip].get()) : nullptr;
+}
+
+HuiEditController* CalderHuiTop::GetEditController() const
+{
+    return static_cast<HuiEditController*>(m_processors[kEditControllerSlot].get());
+}
+
 void CalderHuiTop::CreateProcessors()
 {
-    // The order of creation: 32 to 37, then the strips; so far the global
-    // controls, the transport, the system controls and the assignable knob
-    // exist.
+    // The order of creation: 32 to 37, then the strips; slot 37, the soft
+    // keys, stays empty so far.
     auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
         m_processors[slot] = std::move(processor);
         if (m_node != nullptr)
             m_node->RegisterProcessor(m_processors[slot].get());
     };
     add(kGlobalControlsSlot, std::make_unique<CalderHuiProc>(*this));
+    add(kEditControllerSlot, std::make_unique<HuiEditController>(*this));
     add(kTransportSlot, std::make_unique<HuiTransport>(*this));
     add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
     add(kAssignableKnobSlot, std::make_unique<CalderHuiAssignableKnob>(*this));
+    for (int32_t strip = 0; strip < kStrips; ++strip)
+        add(strip, std::make_unique<CalderHuiStripProc>(*this, strip));
+    if (m_routes == nullptr) {
+        m_stripRoutes = std::make_unique<HuiStripRoutes>(*this);
+        m_routes = m_stripRoutes.get();
+    }
 }
 
 HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const

@@ -7,14 +7,18 @@
 #include <memory>
 #include <string>
 
+#include "HuiKnobShared.h"
 #include "Panner.h"
 #include "adapters/hui/HUIReruraz.h"
 #include "adapters/hui/midi/VirtualMidi.h"
 #include "platform/KyLock.h"
+#include "platform/KyTickClock.h"
 
 class CTestNode;
 class CalderHuiProc;
 class CalderHuiSystemProc;
+class HuiEditController;
+class CalderHuiStripProc;
 class HuiTransport;
 class HuiRoutes;
 class KyPrimitiveTable;
@@ -36,6 +40,7 @@ public:
     static constexpr int32_t kPortRoleHui = 2;
     static constexpr int32_t kNoView = 9;
     static constexpr int32_t kGlobalControlsSlot = 32;
+    static constexpr int32_t kEditControllerSlot = 33;
     static constexpr int32_t kTransportSlot = 34;
     static constexpr int32_t kSystemControlsSlot = 35;
     static constexpr int32_t kAssignableKnobSlot = 36;
@@ -80,6 +85,15 @@ public:
     CalderHuiProc* GetGlobalControls() const;
     CalderHuiSystemProc* GetSystemControls() const;
     HuiTransport* GetTransport() const;
+    HuiEditController* GetEditController() const;
+    // The strip processor of slot 0 to 31; null outside or while empty.
+    CalderHuiStripProc* GetStrip(int32_t strip) const;
+    // The clock of every pause and stopwatch of the bridge: the system's
+    // monotonic one unless a test set another before the processors exist.
+    KyTickClock& GetClock() { return *m_clock; }
+    void SetClock(std::shared_ptr<KyTickClock> clock) { m_clock = std::move(clock); }
+    // What the strips' knob sets share.
+    HuiKnobShared& GetKnobShared() { return m_knobShared; }
 
 private:
     friend bool RunHuiBridge(CalderHuiTop& top, const std::string& applicationName, const std::string& basePortText,
@@ -122,6 +136,10 @@ private:
     int32_t m_portRole = kPortRoleUnknown;
     Panner m_panner{3};
     HuiRoutes* m_routes = nullptr;
+    // The routes to the strips once they exist, unless others were set.
+    std::unique_ptr<HuiRoutes> m_stripRoutes;
+    std::shared_ptr<KyTickClock> m_clock{KyTickClock::MakeSteady()};
+    HuiKnobShared m_knobShared;
     bool m_libraryUp = false;
 };
 

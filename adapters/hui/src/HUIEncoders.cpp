@@ -1,7 +1,5 @@
 #include "adapters/hui/HUI.h"
 
-#include "platform/KyTime.h"
-
 void HUI::Send3(uint8_t status, uint8_t data1, uint8_t data2)
 {
     if (m_top == nullptr)
@@ -43,9 +41,4 @@ void HUI::SendSwitchClick(uint8_t zone, uint8_t portByte)
 void HUI::SendPageStep(int32_t direction)
 {
     Send3(0xB0, 0x4C, direction > 0 ? 0x52 : 0x12);
-}
-
-void HUI::PauseStep()
-{
-    KySleepMicroseconds(30000);
 }

@@ -15,6 +15,12 @@ void HuiKyProcessor::RegisterControl(uint32_t controlId, uint32_t memberIndex, H
     m_controls[{controlId, memberIndex}] = control;
 }
 
+void HuiKyProcessor::UnregisterControl(const HuiKyControl* control)
+{
+    KyScopedLock hold(CalderHuiTop::GetLock());
+    std::erase_if(m_controls, [control](const auto& entry) { return entry.second == control; });
+}
+
 HuiKyControl* HuiKyProcessor::Find(uint32_t controlId, uint32_t memberIndex) const
 {
     const auto found = m_controls.find({controlId, memberIndex});

@@ -23,6 +23,8 @@ public:
     // Sets the entry, replacing an earlier one.
     void RegisterControl(uint32_t controlId, uint32_t memberIndex, HuiKyControl* control);
     void RegisterControl(uint32_t controlId, HuiKyControl* control) { RegisterControl(controlId, 0, control); }
+    // Drops every entry of the control, which is going away.
+    void UnregisterControl(const HuiKyControl* control);
 
     void OnConfirmValueCallback(uint32_t a, uint32_t controlId, uint32_t memberIndex, uint32_t primitiveId,
                                 KyPrimitiveControl* primitive, uint16_t& value) override;

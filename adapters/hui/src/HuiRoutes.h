@@ -25,7 +25,6 @@ public:
     // The view kind of a strip's knob set.
     virtual int32_t StripKnobView(int32_t strip) = 0;
     virtual void StripKnobSetPing(int32_t strip) = 0;
-    virtual void UpdateAssignView() = 0;
 
     // The global, edit, transport and system processors.
     virtual void GlobalLed(uint8_t zone, uint8_t zonePort, bool on) = 0;

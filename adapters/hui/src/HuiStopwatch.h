@@ -1,20 +1,25 @@
-// HuiStopwatch: a restartable millisecond stopwatch on the monotonic clock.
+// HuiStopwatch: a restartable millisecond stopwatch on the bridge's clock,
+// and the bridge's pauses, which go by the same clock.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
+
+#include "platform/KyTickClock.h"
 
 class HuiStopwatch {
 public:
-    HuiStopwatch() { Start(); }
-    void Start() { m_start = std::chrono::steady_clock::now(); }
+    explicit HuiStopwatch(KyTickClock& clock) : m_clock(&clock) { Start(); }
+    void Start() { m_start = m_clock->NowMicroseconds(); }
     // Whole milliseconds since the last start.
-    int64_t ElapsedMs() const
-    {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
-            .count();
-    }
+    int64_t ElapsedMs() const { return (m_clock->NowMicroseconds() - m_start) / 1000; }
 
 private:
-    std::chrono::steady_clock::time_point m_start;
+    KyTickClock* m_clock;
+    int64_t m_start = 0;
 };
+
+// Waits milliseconds on the clock.
+inline void HuiPauseMs(KyTickClock& clock, int64_t milliseconds)
+{
+    clock.SleepUntil(clock.NowMicroseconds() + milliseconds * 1000);
+}

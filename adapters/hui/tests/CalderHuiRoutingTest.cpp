@@ -148,14 +148,40 @@ TEST_F(Bridge, ReportsReachTheirProcessors)
 
 TEST_F(Bridge, StripEightsNameReachesEveryStrip)
 {
-    const Bytes names = {0xF0, 0x00, 0x00, 0x66, 0x05, 0x00, 0x10, 0x08, 'S', 'n', 'd', 'B', 0xF7};
-    Dispatch(6, names);
+    auto name = [](const char* text) {
+        return Bytes{0xF0,
+                     0x00,
+                     0x00,
+                     0x66,
+                     0x05,
+                     0x00,
+                     0x10,
+                     0x08,
+                     uint8_t(text[0]),
+                     uint8_t(text[1]),
+                     uint8_t(text[2]),
+                     uint8_t(text[3]),
+                     0xF7};
+    };
+    Dispatch(6, name("SndB"));
     EXPECT_EQ(top->GetHuiPort(2)->assignMode, 1);
     const auto calls = routes.Calls();
-    ASSERT_EQ(calls.size(), 33u);
-    EXPECT_EQ(calls[0], "assignview");
-    EXPECT_EQ(calls[1], "name 0 8 'SndB'");
-    EXPECT_EQ(calls[32], "name 31 8 'SndB'");
+    ASSERT_EQ(calls.size(), 32u);
+    EXPECT_EQ(calls[0], "name 0 8 'SndB'");
+    EXPECT_EQ(calls[31], "name 31 8 'SndB'");
+    // The knob sets' assign view follows the first port's assign mode only,
+    // and a name that is no assign mode leaves it.
+    struct Case {
+        int32_t driverPort;
+        const char* text;
+        int32_t view;
+    };
+    const Case cases[] = {{6, "SndB", 9}, {4, "SndB", 4}, {4, "Pan ", 5}, {4, "Vol ", 5}, {4, "PanR", 5}};
+    for (const Case& c : cases) {
+        Dispatch(c.driverPort, name(c.text));
+        KyScopedLock hold(CalderHuiTop::GetLock());
+        EXPECT_EQ(top->GetKnobShared().assignView, c.view) << c.driverPort << " " << c.text;
+    }
 }
 
 TEST_F(Bridge, SwitchClickGoesToEveryHuiPort)

@@ -44,7 +44,6 @@ public:
     void StripFocusFromDisplay(int32_t s) override { Add("focus", {s}); }
     int32_t StripKnobView(int32_t s) override { return s % 7; }
     void StripKnobSetPing(int32_t s) override { Add("knobping", {s}); }
-    void UpdateAssignView() override { Add("assignview", {}); }
     void GlobalLed(uint8_t zone, uint8_t port, bool on) override { Add("globalled", {zone, port, on}); }
     void GlobalPannerLed(int32_t value, bool state) override { Add("pannerled", {value, state}); }
     void EditLed(uint8_t zone, uint8_t port, bool on) override { Add("editled", {zone, port, on}); }

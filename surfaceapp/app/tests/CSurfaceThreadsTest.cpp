@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/app/CSurfaceThreads.h"
 #include "surfaceapp/app/tests/ThreadNames.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/controls/CDeferredOutput.h"
 #include "surfaceapp/controls/CFilteredOutputThread.h"
 #include "surfaceapp/controls/CQVSurfaceControlOutputs.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CAutoRepeatThread.h"
 #include "surfaceapp/controls/CQVSurfaceControlSwitch.h"
 #include "surfaceapp/controls/tests/AutoRepeatTestSupport.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 #include "surfaceapp/runtime/tests/WorkQueueTestSupport.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // however often a control was queued in it, and a stop that ends the sleep.
 #include <gtest/gtest.h>
 
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/controls/CDeferredOutput.h"
 #include "surfaceapp/controls/tests/ControlTestSupport.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

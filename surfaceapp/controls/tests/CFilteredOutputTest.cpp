@@ -13,12 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/controls/CFilteredControlState.h"
 #include "surfaceapp/controls/CFilteredOutput.h"
 #include "surfaceapp/controls/CFilteredOutputThread.h"
 #include "surfaceapp/controls/CQVSurfaceControlFader.h"
 #include "surfaceapp/controls/CSurfaceHWAdapter.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "GuiTestApp.h"
 #include "platform/KyProcess.h"
 #include "platform/KyThread.h"
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/draw/CQDDirtyRect.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDView.h"
@@ -24,7 +25,6 @@
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 #include "surfaceapp/runtime/CPublishedServices.h"
 #include "surfaceapp/runtime/KyWorkQueue.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "GuiTestApp.h"
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/draw/QDWnd.h"
@@ -30,7 +31,6 @@
 #include "surfaceapp/draw/src/CQDTimer.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 #include "surfaceapp/runtime/CPublishedServices.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "FirmwareRig.h"
 
 #include "platform/peerlines/PeerBlocks.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
+#include "platform/tests/DrivenTickClock.h"
 
 #include <filesystem>
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/hardware/CQV2BlinkSyncTask.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
@@ -26,7 +27,6 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
 #include "surfaceapp/runtime/KyAppLock.h"
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "DrivenTickClock.h"
+#include "platform/tests/DrivenTickClock.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 #include "surfaceapp/runtime/tests/ThreadState.h"
 
 namespace {

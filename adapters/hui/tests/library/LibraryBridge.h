@@ -1,7 +1,7 @@
 // LibraryBridge: the bridge as the program brings it up, with the protocol
 // library running in the test process, on driver ports 4 to 7 of a loopback
 // backend; helpers that deliver the application's messages and wait for
-// their effect.
+// their effect. The bridge's pauses and stopwatches go by a stepping clock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "CalderHuiTop.h"
+#include "SteppingTickClock.h"
 #include "adapters/hui/midi/LoopbackMidiBackend.h"
 #include "client/KyControl.h"
 #include "client/KyPrimitiveControl.h"
@@ -30,6 +31,7 @@ protected:
     {
         g_selectedStrip = -1;
         top = CalderHuiTop::GetInstance();
+        top->SetClock(clock);
         testing::internal::CaptureStdout();
         ASSERT_TRUE(RunHuiBridge(*top, "TestDAW", "5", [this](int32_t) {
             auto made = std::make_unique<LoopbackMidiBackend>();
@@ -111,6 +113,7 @@ protected:
     // What was written to HUI port index 0 to 3 since the last take.
     Bytes Output(int32_t portIndex) { return backend->TakeOutput(kFirst + portIndex); }
 
+    std::shared_ptr<SteppingTickClock> clock = std::make_shared<SteppingTickClock>();
     CalderHuiTop* top = nullptr;
     LoopbackMidiBackend* backend = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "dof_comm/tests/ProbeProcess.h"
@@ -153,19 +154,60 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(mix["layout"].value("35", -1), 20);
     EXPECT_EQ(controls[4]["members"][3].value("name", ""), "Send A");
     EXPECT_EQ(controls[12]["members"][8].value("name", ""), "Select");
-    // Then the transport (six switches and the time display), the system
-    // controls (the text display and seven switches) and the assignable
-    // knob (one knob cell).
-    ASSERT_EQ(processors.size(), 4u) << processors;
-    EXPECT_EQ(processors[1].value("name", ""), "Transport");
-    EXPECT_EQ(processors[1].value("persistenceId", ""), "Transport");
-    EXPECT_EQ(processors[1].value("controls", nlohmann::json::array()).size(), 7u) << processors[1];
-    EXPECT_EQ(processors[2].value("name", ""), "System Controls");
-    EXPECT_EQ(processors[2].value("persistenceId", ""), "pidSystem");
-    EXPECT_EQ(processors[2].value("controls", nlohmann::json::array()).size(), 8u) << processors[2];
-    EXPECT_EQ(processors[3].value("name", ""), "Assignable Knob");
-    EXPECT_EQ(processors[3].value("persistenceId", ""), "pidAssignableKnob");
-    EXPECT_EQ(processors[3].value("controls", nlohmann::json::array()).size(), 1u) << processors[3];
+    // Then the edit section (the wheel, two nudges and eleven mode
+    // switches, each with its id and layout name), the transport (six
+    // switches and the time display), the system controls (the text display
+    // and seven switches) and the assignable knob (one knob cell).
+    ASSERT_EQ(processors.size(), 37u) << processors;
+    EXPECT_EQ(processors[1].value("name", ""), "Left Edit");
+    EXPECT_EQ(processors[1].value("persistenceId", ""), "Left Edit");
+    const nlohmann::json edit = processors[1].value("controls", nlohmann::json::array());
+    const std::vector<std::tuple<int, std::string, int>> editControls = {{12, "", 1},
+                                                                         {13, "Nudge Forward", 2},
+                                                                         {14, "Nudge Backward", 3},
+                                                                         {0, "Jog", 6},
+                                                                         {1, "Shuttle", 7},
+                                                                         {2, "Move", 0},
+                                                                         {3, "Slip", 0},
+                                                                         {4, "Trim Head", 0},
+                                                                         {5, "Trim Tail", 0},
+                                                                         {6, "Trim Selctn Head", 0},
+                                                                         {7, "Trim  Selctn Tail", 0},
+                                                                         {8, "Zoom Horiz", 10},
+                                                                         {9, "Zoom Wave", 11},
+                                                                         {10, "Nudge", 0}};
+    ASSERT_EQ(edit.size(), editControls.size()) << processors[1];
+    for (size_t i = 0; i < editControls.size(); ++i) {
+        const auto& [id, name, layoutName] = editControls[i];
+        EXPECT_EQ(edit[i].value("id", -1), id) << i;
+        EXPECT_EQ(edit[i].value("name", "?"), name) << i;
+        EXPECT_EQ(edit[i]["layout"].value("35", -1), layoutName) << i;
+    }
+    EXPECT_EQ(processors[2].value("name", ""), "Transport");
+    EXPECT_EQ(processors[2].value("persistenceId", ""), "Transport");
+    EXPECT_EQ(processors[2].value("controls", nlohmann::json::array()).size(), 7u) << processors[2];
+    EXPECT_EQ(processors[3].value("name", ""), "System Controls");
+    EXPECT_EQ(processors[3].value("persistenceId", ""), "pidSystem");
+    EXPECT_EQ(processors[3].value("controls", nlohmann::json::array()).size(), 8u) << processors[3];
+    EXPECT_EQ(processors[4].value("name", ""), "Assignable Knob");
+    EXPECT_EQ(processors[4].value("persistenceId", ""), "pidAssignableKnob");
+    EXPECT_EQ(processors[4].value("controls", nlohmann::json::array()).size(), 1u) << processors[4];
+    // Then the 32 strips, each with its controls in the order of their
+    // set-up (the automation status has no id), its knob-cell array and
+    // knob-set switches among them, then the name display, the pan graph
+    // and the joystick.
+    const std::vector<std::pair<int, int>> stripControls = {{0, 6},   {1, 10},  {2, 9},   {3, 14},  {0, 15},  {5, 12},
+                                                            {4, 7},   {12, 60}, {6, 63},  {13, 21}, {10, 30}, {14, 76},
+                                                            {15, 77}, {16, 31}, {17, 34}, {18, 32}, {19, 33}, {20, 35},
+                                                            {21, 36}, {22, 37}, {23, 38}, {8, 1},   {9, 59},  {11, 56}};
+    for (size_t k = 0; k < 32; ++k) {
+        const nlohmann::json strip = processors[5 + k].value("controls", nlohmann::json::array());
+        ASSERT_EQ(strip.size(), stripControls.size()) << k << " " << processors[5 + k];
+        for (size_t i = 0; i < stripControls.size(); ++i) {
+            EXPECT_EQ(strip[i].value("id", -1), stripControls[i].first) << k << " " << i;
+            EXPECT_EQ(strip[i]["layout"].value("35", -1), stripControls[i].second) << k << " " << i;
+        }
+    }
     bridge.Kill(SIGTERM);
     EXPECT_EQ(bridge.WaitForLine("CalderHui Controller closed", kLineMs), "CalderHui Controller closed");
     EXPECT_EQ(bridge.Wait(), 0);

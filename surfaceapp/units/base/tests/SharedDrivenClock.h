@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "surfaceapp/runtime/tests/DrivenTickClock.h"
+#include "platform/tests/DrivenTickClock.h"
 
 class SharedDrivenClock : public KyTickClock {
 public:

@@ -20,9 +20,9 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
+#include "platform/KyTickClock.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/knobsets/CStripContext.h"
-#include "surfaceapp/runtime/KyTickClock.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 #include "surfaceapp/units/base/SurfacePersonality.h"
 #include "surfaceapp/units/control/CLCDSoftKeyHost.h"

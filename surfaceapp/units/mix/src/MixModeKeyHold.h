@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "platform/KyThreadCrashReport.h"
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 class SurfaceInfoMU;
 

@@ -31,8 +31,6 @@ public:
     // The port byte first with bit 6 inverted, then unchanged.
     void SendSwitchClick(uint8_t zone, uint8_t portByte);
     void SendPageStep(int32_t direction);
-    // The pause between a press and its release.
-    static void PauseStep();
 
     int32_t GetPortIndex() const { return m_portIndex; }
     // The LED last reported for a zone and port (0 or 1; 0 outside the table).

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 class CAutoRepeatThread;
 class CDeferredOutputTask;

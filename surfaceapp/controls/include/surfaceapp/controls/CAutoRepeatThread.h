@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "platform/KyThreadCrashReport.h"
+#include "platform/KyTickClock.h"
 #include "surfaceapp/controls/CAutoRepeatList.h"
-#include "surfaceapp/runtime/KyTickClock.h"
 #include "surfaceapp/runtime/KyWorkQueueHelper.h"
 
 class CQVSurfaceControl;

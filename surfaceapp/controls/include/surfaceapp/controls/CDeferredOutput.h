@@ -9,7 +9,7 @@
 
 #include "platform/KyLock.h"
 #include "platform/KyThreadCrashReport.h"
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 class CQVSurfaceControl;
 

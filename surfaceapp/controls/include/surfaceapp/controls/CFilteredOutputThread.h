@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "platform/KyThreadCrashReport.h"
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 class CFilteredOutputThread : private KyThreadCrashReport {
 public:

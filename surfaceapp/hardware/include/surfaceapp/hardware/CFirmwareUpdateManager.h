@@ -7,9 +7,9 @@
 #pragma once
 
 #include "platform/KyThread.h"
+#include "platform/KyTickClock.h"
 #include "surfaceapp/hardware/CFirmwareImage.h"
 #include "surfaceapp/hardware/CFirmwareProgressUpdater.h"
-#include "surfaceapp/runtime/KyTickClock.h"
 
 #include <atomic>
 #include <cstdint>

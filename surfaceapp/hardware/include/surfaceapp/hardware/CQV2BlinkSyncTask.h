@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/KyThreadCrashReport.h"
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 class CQV2BlinkSyncTask : private KyThreadCrashReport {
 public:

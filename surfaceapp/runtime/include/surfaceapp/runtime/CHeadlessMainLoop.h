@@ -10,8 +10,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/KyTickClock.h"
 #include "surfaceapp/runtime/CMainLoop.h"
-#include "surfaceapp/runtime/KyTickClock.h"
 
 class CHeadlessMainLoop : public CMainLoop {
 public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 class DrivenTickClock : public KyTickClock {
 public:

@@ -1,4 +1,4 @@
-#include "surfaceapp/runtime/KyTickClock.h"
+#include "platform/KyTickClock.h"
 
 #include <chrono>
 #include <condition_variable>

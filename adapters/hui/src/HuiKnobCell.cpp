@@ -1,0 +1,214 @@
+#include "HuiKnobCell.h"
+
+#include "CalderHuiTop.h"
+#include "HuiKnobSet.h"
+#include "HuiKyControlKnobCell.h"
+#include "HuiValueTables.h"
+#include "client/KyPrimitiveControl.h"
+#include "client/KyPrimitiveKinds.h"
+
+namespace {
+
+constexpr uint32_t kKnob = 0;
+constexpr uint32_t kName = 3;
+constexpr uint32_t kSecondLed = 7;
+constexpr uint32_t kSwitchLed = 9;
+constexpr uint32_t kKnobCommand = 4;
+constexpr uint16_t kValueTextIndex = 32;
+constexpr uint8_t kStripVpots = 8;
+constexpr uint8_t kVpotSelectPort = 5;
+
+}  // namespace
+
+HuiKnobCell::~HuiKnobCell()
+{
+    if (m_link != nullptr)
+        m_link->Show(nullptr);
+}
+
+KyPrimitiveControl* HuiKnobCell::Primitive(uint32_t id) const
+{
+    KyPrimitiveControl* primitive = nullptr;
+    if (m_link == nullptr || m_link->Control().GetPrimitive(id, primitive) != 0)
+        return nullptr;
+    return primitive;
+}
+
+int32_t HuiKnobCell::StripPortIndex() const
+{
+    return m_set != nullptr ? m_set->GetStripIndex() / 8 : 0;
+}
+
+void HuiKnobCell::OnTurn(uint32_t, KyPrimitiveControl* primitive, uint16_t index)
+{
+    const bool turns = m_role == kRoleStripVpot || m_role == kRoleEditKnobSwitch || m_role == kRoleEditKnob ||
+                       (m_role == kRolePluginParameter && m_vpot != kNoVpot && m_set != nullptr &&
+                        m_set->GetCurrentHuiPage() == m_huiPage);
+    if (!turns || primitive == nullptr || m_set == nullptr)
+        return;
+    // A proposed index outside the 65 entries is no turn: the library
+    // would answer with the last entry and a status, and send a code
+    // nothing asked for.
+    int32_t code = 0;
+    if (index >= kHuiKnobCodes || primitive->GetValueAtInt32(index, code) != 0)
+        return;
+    HUIReruraz* port = m_set->GetTop().GetHuiPort(m_vpot < kStripVpots ? StripPortIndex() : 0);
+    if (port != nullptr)
+        port->SendVpot(m_vpot, uint8_t(code));
+    if (m_role == kRoleStripVpot)
+        m_set->GetTop().GetKnobShared().flip = true;
+}
+
+void HuiKnobCell::OnTouch(uint32_t, KyPrimitiveControl*, uint16_t) {}
+
+void HuiKnobCell::OnPrimitive2(uint32_t memberIndex, KyPrimitiveControl* primitive, uint16_t value)
+{
+    if (m_role >= kRoleEditKnobSwitch && m_role <= kRoleEditSwitch)
+        OnPrimitive8(memberIndex, primitive, value);
+}
+
+void HuiKnobCell::OnPrimitive13(uint32_t memberIndex, KyPrimitiveControl* primitive, uint16_t value)
+{
+    OnPrimitive2(memberIndex, primitive, value);
+}
+
+void HuiKnobCell::OnPrimitive8(uint32_t, KyPrimitiveControl*, uint16_t value)
+{
+    if (m_role != kRoleStripVpot || m_set == nullptr)
+        return;
+    if (HUIReruraz* port = m_set->GetTop().GetHuiPort(StripPortIndex()))
+        port->SendSwitch(m_zone, m_port, value != 0);
+}
+
+void HuiKnobCell::OnPrimitive6(uint32_t, KyPrimitiveControl*, uint16_t value)
+{
+    if (value != 1 || m_set == nullptr)
+        return;
+    if (m_role == kRoleStripVpot || (m_role == kRolePluginParameter && m_partner != nullptr))
+        m_set->OnKnobSwitch(*this);
+}
+
+void HuiKnobCell::OnRing(uint8_t vpot, uint8_t, int32_t mode, int32_t position)
+{
+    const bool rings = m_role == kRoleStripVpot || m_role == kRoleEditKnobSwitch || m_role == kRoleEditKnob ||
+                       m_role == kRolePluginParameter;
+    if (!rings || vpot != m_vpot)
+        return;
+    static constexpr int32_t kModeCodes[4] = {1, 5, 2, 4};
+    int32_t code = 0;
+    int32_t index = 0;
+    if (position != 0 && mode >= 0 && mode <= 3) {
+        code = kModeCodes[mode];
+        index = position * 65 / (mode == 3 ? 8 : 12);
+    }
+    if (auto* knob = dynamic_cast<KyPrimitiveKnob*>(Primitive(kKnob))) {
+        knob->SetPositionRingMode(code);
+        knob->SetPositionRingIndex(index);
+    }
+}
+
+void HuiKnobCell::OnLed(uint8_t zone, uint8_t port, bool on)
+{
+    const bool lights = m_role == kRoleStripVpot || m_role == kRoleEditKnobSwitch || m_role == kRoleChannelInsert ||
+                        m_role == kRoleEditSwitch || m_role == kRolePluginParameter;
+    if (!lights || zone != m_zone)
+        return;
+    if (port == m_port)
+        SetSwitchLed(on);
+    else if (port == m_secondLedPort)
+        SetSecondLed(on);
+}
+
+void HuiKnobCell::MakeStripVPot(uint8_t vpot, bool hasValueTexts)
+{
+    if (m_role == kRoleStripVpot && m_hasValueTexts == hasValueTexts)
+        return;
+    m_role = kRoleStripVpot;
+    if (m_set != nullptr && m_set->GetTop().isZoziviSurface && !hasValueTexts && m_hasValueTexts) {
+        const bool any = !m_valueTexts[0].empty() || !m_valueTexts[1].empty() || !m_valueTexts[2].empty();
+        for (std::u16string& text : m_valueTexts)
+            text.clear();
+        if (any)
+            PushValueTexts();
+    }
+    m_vpot = vpot;
+    m_zone = vpot;
+    m_port = kVpotSelectPort;
+    m_secondLedPort = kNoPort;
+    m_hasValueTexts = hasValueTexts;
+    if (m_link != nullptr)
+        SendKnobCommand(0, 0, !hasValueTexts);
+    RefreshRing();
+}
+
+void HuiKnobCell::RefreshRing()
+{
+    if (m_set == nullptr || m_vpot == kNoVpot)
+        return;
+    HUIReruraz* port = m_set->GetTop().GetHuiPort(m_vpot < kStripVpots ? StripPortIndex() : 0);
+    if (port == nullptr)
+        return;
+    uint8_t centre = 0;
+    int32_t mode = 0;
+    int32_t position = 0;
+    port->GetVpotRing(m_vpot, centre, mode, position);
+    OnRing(m_vpot, centre, mode, position);
+}
+
+void HuiKnobCell::SetNames(const std::u16string& shortName, const std::u16string& mediumName,
+                           const std::u16string& longName)
+{
+    if (m_names[0] == shortName && m_names[1] == mediumName && m_names[2] == longName)
+        return;
+    m_names[0] = shortName;
+    m_names[1] = mediumName;
+    m_names[2] = longName;
+    PushNames();
+    if (m_set != nullptr && (m_set->GetTop().isR7QVSurface || m_set->GetTop().isMosaicSurface)) {
+        if (KyPrimitiveControl* knob = Primitive(kKnob))
+            knob->ChangeTextStrings48Long(shortName, mediumName, longName, kValueTextIndex);
+    }
+}
+
+void HuiKnobCell::PushNames()
+{
+    if (KyPrimitiveControl* name = Primitive(kName))
+        name->ChangeTextStrings48Long(m_names[0], m_names[1], m_names[2], 0);
+}
+
+void HuiKnobCell::PushValueTexts()
+{
+    if (KyPrimitiveControl* knob = Primitive(kKnob))
+        knob->ChangeTextStrings48Long(m_valueTexts[0], m_valueTexts[1], m_valueTexts[2], kValueTextIndex);
+}
+
+void HuiKnobCell::SetSwitchLed(bool on)
+{
+    if (KyPrimitiveControl* led = Primitive(kSwitchLed))
+        led->SetCurrentIndex(on ? 1 : 0, 0);
+}
+
+void HuiKnobCell::SetSecondLed(bool on)
+{
+    if (KyPrimitiveControl* led = Primitive(kSecondLed))
+        led->SetCurrentIndex(on ? 1 : 0, 0);
+}
+
+void HuiKnobCell::SendKnobCommand(uint32_t a, uint32_t b, bool flag)
+{
+    const uint32_t value = flag ? 1 : 0;
+    if (KyPrimitiveControl* knob = Primitive(kKnob))
+        knob->KyPrimitiveControlCommand(kKnobCommand, a, b, &value, nullptr, nullptr);
+}
+
+void HuiKnobCell::TogglePartner()
+{
+    if (m_partner == nullptr || m_link == nullptr)
+        return;
+    m_partnerActive = !m_partnerActive;
+    m_partner->m_partnerActive = m_partnerActive;
+    SetSecondLed(m_partnerActive);
+    HuiKyControlKnobCell* link = m_link;
+    link->Show(m_partner);
+    m_partner->PushNames();
+}
