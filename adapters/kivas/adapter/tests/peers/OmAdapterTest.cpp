@@ -21,6 +21,7 @@
 #include "adapters/kivas/processors/OmSystem.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyClientText.h"
+#include "client/KyPrimitiveGraph.h"
 #include "client/KyPrimitiveKinds.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyTableManager.h"
@@ -656,4 +657,74 @@ TEST_F(OmAdapterStripTest, CommandKeysSendByValueTypeInTheirGroupAndOrder)
         EXPECT_EQ(length, c.mode == OmKyControlSwitch::kTwoState ? 1U : 0U);
         EXPECT_EQ(sent[0].hadData, c.mode == OmKyControlSwitch::kTwoState);
     }
+}
+
+// A stereo strip's two stereo panners, declared by the host: the page a
+// surface engages on the strip makes its panner current, the host's
+// balance draws the current one, and a surface turn reaches the host.
+TEST_F(OmAdapterStripTest, TheEngagedPannerPageOfAStripIsCurrentAndFollowsBothWays)
+{
+    Start();
+    Send(KivasMessage::Of(1, 1, 0, 0, {}));
+    for (const auto& [id, key] : {std::pair{3010U, "a1stmi"}, std::pair{3011U, "a2stmi"}}) {
+        Send(KivasMessage::Text(1, 3, id, std::string("Mixer|3|") + key + "|Balance"));
+        Send(KivasMessage::Text(1, 4, id, "Mixer|Keys (3 - Stereo Audio)"));
+        Send(KivasMessage::Text(1, 5, id, "Mixer|Strip-3"));
+        Send(KivasMessage::Float(1, 7, id, 0.0F));
+        Send(KivasMessage::Float(1, 8, id, 1.0F));
+    }
+    Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    OmChannel& keys = Strip(3);
+    Show(keys);
+    sink_.Take();
+    OmPan& pan = keys.Pan();
+    ASSERT_EQ(pan.Panners().size(), 2U);
+    PannerEntry* second = pan.Panners()[0].get();
+    PannerEntry* first = pan.Panners()[1].get();
+    ASSERT_EQ(pan.CurrentPanner(), first);
+    auto point = [&] {
+        KyPrimitiveGraph::tPoint at{-1.0F, -1.0F};
+        if (auto* graph = dynamic_cast<KyPrimitiveGraph*>(pan.GraphPoint(0)))
+            graph->GetPoint(at);
+        return at.x;
+    };
+    Host(KivasMessage::Text(3, 16, 3010, "0.8"));
+    Host(KivasMessage::Text(3, 16, 3011, "0.3"));
+    EXPECT_FLOAT_EQ(point(), 0.4F);
+
+    // Only an engaged page of a panner selects it.
+    struct Engage {
+        int32_t entryType;
+        int32_t keyIsText;
+        int32_t key;
+        int32_t value;
+        uint32_t control;
+        bool selects;
+    };
+    const uint32_t page = static_cast<uint32_t>(second->knobSet->ControlId());
+    for (const Engage& e :
+         {Engage{4, 0, 11, 1, page, false}, Engage{4, 0, 12, 0, page, false}, Engage{4, 1, 12, 1, page, false},
+          Engage{5, 0, 12, 1, page, false}, Engage{4, 0, 12, 1, 27, false}, Engage{4, 0, 12, 1, 157, false},
+          Engage{4, 0, 12, 1, page, true}}) {
+        KyAttributeChangeForm form{};
+        form.secondWord = e.entryType;
+        form.keyIsText = e.keyIsText;
+        form.key = e.key;
+        form.value = e.value;
+        keys.OnControlCallback(kEVT_AttributeChange, 0, e.control, 0, nullptr, &form);
+        EXPECT_EQ(pan.CurrentPanner(), e.selects ? second : first) << e.key << " " << e.value << " " << e.control;
+    }
+    EXPECT_FLOAT_EQ(point(), 0.15F);
+
+    // A turn of the second panner's Balance on its page.
+    auto* balance = dynamic_cast<OmKyControlKnobCellPan*>(adapter_->FindParameterControl(3011));
+    ASSERT_NE(balance, nullptr);
+    float value = 0.0F;
+    ASSERT_EQ(balance->Knob()->GetValueAtFloat(150, value), 0);
+    keys.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, page, static_cast<uint32_t>(balance->memberIndex), 0,
+                             balance->Knob(), 150, nullptr);
+    char text[32];
+    std::snprintf(text, sizeof text, "3 1 3011 2 %g", static_cast<double>(value));
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{text}));
+    EXPECT_FLOAT_EQ(point(), value * 0.5F);
 }
