@@ -10,6 +10,7 @@
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
 #include "adapters/kivas/processors/OmJoystickTable.h"
+#include "adapters/kivas/processors/OmMonitor.h"
 #include "adapters/kivas/processors/OmSystem.h"
 #include "client/RazevManager.h"
 

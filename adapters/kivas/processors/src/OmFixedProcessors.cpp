@@ -5,7 +5,6 @@ namespace {
 // First control ids of the soft-key groups.
 constexpr int32_t kEditFirstGroup = 10;
 constexpr int32_t kTransportFirstGroup = 6;
-constexpr int32_t kMonitorFirstGroup = 11;
 constexpr int32_t kCommandFirstGroup = 0;
 
 constexpr int32_t kProcessorType = 17;
@@ -30,16 +29,6 @@ OmTransport::OmTransport(OmAdapterLink* adapter) : OmKyProcessorSoftKey(adapter,
 }
 
 OmTransport::~OmTransport()
-{
-    DestroyLibraryObject();
-}
-
-OmMonitor::OmMonitor(OmAdapterLink* adapter) : OmKyProcessorSoftKey(adapter, kMonitorFirstGroup)
-{
-    SetPersistenceID(u"Monitor");
-}
-
-OmMonitor::~OmMonitor()
 {
     DestroyLibraryObject();
 }

@@ -1,5 +1,5 @@
-// Six of the adapter's fixed processors, each published under its name
-// (the seventh, "Om-System", is OmSystem.h's);
+// Five of the adapter's fixed processors, each published under its name
+// (the others, "Monitor" and "Om-System", are OmMonitor.h's and OmSystem.h's);
 // the hooks they override come with the controls they hold.
 #pragma once
 
@@ -22,12 +22,6 @@ class OmTransport final : public OmKyProcessorSoftKey {
 public:
     explicit OmTransport(OmAdapterLink* adapter);
     ~OmTransport() override;
-};
-
-class OmMonitor final : public OmKyProcessorSoftKey {
-public:
-    explicit OmMonitor(OmAdapterLink* adapter);
-    ~OmMonitor() override;
 };
 
 class OmCommand final : public OmKyProcessorSoftKey {
