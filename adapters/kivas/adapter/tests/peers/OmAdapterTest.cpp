@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <span>
 
 #include "adapters/kivas/adapter/tests/KivasRecorder.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
@@ -18,6 +19,7 @@
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
+#include "adapters/kivas/processors/OmMonitor.h"
 #include "adapters/kivas/processors/OmSystem.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyClientText.h"
@@ -727,4 +729,93 @@ TEST_F(OmAdapterStripTest, TheEngagedPannerPageOfAStripIsCurrentAndFollowsBothWa
     std::snprintf(text, sizeof text, "3 1 3011 2 %g", static_cast<double>(value));
     EXPECT_EQ(Lines(sink_.Take()), (Lines_{text}));
     EXPECT_FLOAT_EQ(point(), value * 0.5F);
+}
+
+// Session A's monitor: no talkback parameter, so the strip "Talkback"
+// stands in for it.
+const Declared kMonitorA[] = {
+    {5001, "Monitor|Volume dB", "Monitor|Volume", "Monitor|v"},
+    {5002, "Monitor|Volume Mute", "Monitor|Mute", "Monitor|m"},
+    {5003, "Monitor|Volume Dim", "Monitor|Dim", "Monitor|d"},
+    {5010, "Monitor|SpeakerSet|000|On", "Monitor|Speakers|Main", "Monitor|s0"},
+    {5011, "Monitor|SpeakerSet|001|On", "Monitor|Speakers|Alt 1", "Monitor|s1"},
+    {5012, "Monitor|SpeakerSet|002|On", "Monitor|Speakers|Alt 2", "Monitor|s2"},
+};
+
+class OmAdapterMonitorTest : public OmAdapterStripTest {
+protected:
+    void DeclareWithMonitor()
+    {
+        Start();
+        Send(KivasMessage::Of(1, 1, 0, 0, {}));
+        for (std::span<const Declared> list :
+             {std::span<const Declared>(kSessionA), std::span<const Declared>(kMonitorA)}) {
+            for (const Declared& d : list) {
+                Send(KivasMessage::Text(1, 3, d.id, d.path));
+                Send(KivasMessage::Text(1, 4, d.id, d.detail));
+                Send(KivasMessage::Text(1, 5, d.id, d.extra));
+            }
+        }
+        Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    }
+    OmMonitor& Monitor() { return dynamic_cast<OmMonitor&>(*adapter_->Processors().at(3)); }
+    void SurfaceMonitor(uint32_t control, uint16_t value, KyPrimitiveControl* primitive = nullptr)
+    {
+        Monitor().OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, control, 0, 0, primitive, value, nullptr);
+    }
+    static uint16_t StateOf(OmKyControlSwitch& key) { return IndexOf(key.Switch(), 0); }
+};
+
+TEST_F(OmAdapterMonitorTest, TheListEndsWithTheMonitorsRequestsBeforeTheResetKeysAndReady)
+{
+    DeclareWithMonitor();
+    EXPECT_EQ(Lines(sink_.Take()),
+              (Lines_{"5 13 1 0", "3 2 5001 0", "3 2 5001 0", "3 2 5002 0", "3 2 5003 0", "3 2 5010 0", "3 2 5011 0",
+                      "3 2 5012 0", "3 2 8001 0", "5 7 4294967295 1 1"}));
+    EXPECT_EQ(adapter_->FindParameterControl(5001), &Monitor().VolumeKnob());
+    EXPECT_EQ(Monitor().TalkbackFader(), Strip(2).GetFader());
+}
+
+TEST_F(OmAdapterMonitorTest, TheTalkbackStripStandsInForTheHostsTalkback)
+{
+    DeclareWithMonitor();
+    sink_.Take();
+    OmMonitor& monitor = Monitor();
+    ASSERT_EQ(monitor.FindControl(9, 0), &monitor.TalkbackChannelSwitch());
+    ASSERT_EQ(monitor.FindControl(10, 0), &monitor.TalkbackChannelKnob());
+    EXPECT_EQ(monitor.FindControl(8, 0), nullptr);
+
+    // Talking unmutes the talkback strip and dims the monitor.
+    SurfaceMonitor(9, 1);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 1 2002 1 0", "3 5 5003 1 1", "3 1 5003 1 1", "3 5 5003 1 0"}));
+    EXPECT_EQ(StateOf(monitor.DimSwitch()), 1);
+
+    // The host muting the strip ends the talk.
+    Host(KivasMessage::Of(3, 1, 2002, 1, {1}));
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 5 5003 1 1", "3 1 5003 1 0", "3 5 5003 1 0"}));
+    EXPECT_EQ(StateOf(monitor.TalkbackChannelSwitch()), 0);
+    EXPECT_EQ(StateOf(monitor.DimSwitch()), 0);
+
+    // The talkback knob is on the faders' law and moves the strip's level.
+    KyPrimitiveControl* level = monitor.TalkbackChannelKnob().KnobMember(0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->IsUsingAlternateTable());
+    for (uint16_t index : {728, 6}) {
+        level->SetCurrentIndex(index, 0);
+        SurfaceMonitor(10, index, level);
+    }
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 1 2001 2 0", "3 1 2001 2 -100"}));
+}
+
+TEST_F(OmAdapterMonitorTest, TheVolumeKnobSendsTheLawsValuesWithoutTouch)
+{
+    DeclareWithMonitor();
+    sink_.Take();
+    KyPrimitiveControl* knob = Monitor().VolumeKnob().KnobMember(0);
+    for (uint16_t index : {246, 0, 366})
+        SurfaceMonitor(0, index, knob);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 1 5001 2 0", "3 1 5001 2 -144.5", "3 1 5001 2 12"}));
+    // The host's value moves it.
+    Host(KivasMessage::Float(3, 1, 5001, -7.36F));
+    EXPECT_EQ(IndexOf(Monitor().VolumeKnob().Knob(), 0), 200);
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "adapters/kivas/controls/tests/HostLink.h"
+#include "adapters/kivas/processors/OmChannel.h"
 #include "client/KyClientText.h"
 #include "client/RazevManager.h"
 
@@ -280,4 +281,39 @@ TEST_F(OmMonitorTest, TheHostsTalkbackIsBoundOnceWhenBothNamesAreGiven)
     link_.Take();
     Surface(8, 0, 0, 1);
     EXPECT_EQ(link_.Take(), (Lines{"5 5022 1 1", "1 5022 1 1", "5 5022 1 0"}));
+}
+
+// The adapter ends the monitor before the strips: the talkback strip's
+// fader must no longer reach it.
+TEST_F(OmMonitorTest, AMonitorThatGoesUnlinksTheTalkbackFader)
+{
+    KyScopedLock hold(link_.lock);
+    auto declare = [](int32_t id, const std::u16string& name) {
+        OmParameterDescriptor d;
+        d.SetPath(u"Mixer|2|" + name);
+        d.SetDetail(u"Mixer|Talkback (2 - Mono Audio)");
+        d.SetExtra(u"Mixer|Strip-2");
+        d.ParsePage();
+        d.parameterId = id;
+        return d;
+    };
+    OmParameterDescriptor gain = declare(2001, u"s2ga|Gain");
+    OmParameterDescriptor mute = declare(2002, u"s3mu|Mute");
+    auto strip = std::make_unique<OmChannel>(&link_, 2, gain);
+    ASSERT_EQ(OmChannel::GetTalkbackChannel(), strip.get());
+    strip->BindParameter(gain);
+    strip->BindParameter(mute);
+    Declare(5003, u"Volume Dim");
+    monitor_->OnParametersComplete();
+    ASSERT_EQ(monitor_->TalkbackFader(), strip->GetFader());
+    link_.Take();
+    strip->GetFader()->OnHostBool(2002, 0);
+    EXPECT_EQ(link_.Take(), (Lines{"5 5003 1 1", "1 5003 1 1", "5 5003 1 0"}));
+
+    monitor_.reset();
+    strip->GetFader()->OnHostBool(2002, 1);
+    strip->GetFader()->OnHostFloat(2001, -12.0F);
+    EXPECT_EQ(link_.Take(), Lines{});
+    strip.reset();
+    EXPECT_EQ(OmChannel::GetTalkbackChannel(), nullptr);
 }
