@@ -586,8 +586,8 @@ TEST_F(HostSimTest, TheVocalStripIgnoresTheHostsGainUntilASurfaceShowsIt)
 }
 
 // Started and given Session A, the adapter sends its start message (class 5,
-// code 13), asks H for the reset key's value, the last parameter of the
-// list, and only then says it is ready.
+// code 13), asks H for the monitor's values and the reset key's, the last
+// parameter of the list, and only then says it is ready.
 TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
 {
     Run(std::string("load ") + KIVASLINK_PATH);
@@ -598,9 +598,13 @@ TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
     std::vector<std::string> codes;
     for (const std::string& message : sent)
         codes.push_back(Field(message, "class") + " " + Field(message, "code"));
-    ASSERT_EQ(codes, (std::vector<std::string>{"5 13", "3 2", "5 7"}));
-    EXPECT_NE(sent[1].find(HostMessage(2, 8001, 0, 0, "")), std::string::npos) << sent[1];
-    EXPECT_EQ(Field(sent[2], "data"), "01") << sent[2];
+    ASSERT_EQ(codes, (std::vector<std::string>{"5 13", "3 2", "3 2", "3 2", "3 2", "3 2", "3 2", "3 2", "3 2", "5 7"}));
+    // The monitor asks first: the volume and its label, mute, dim and the
+    // three speaker sets.
+    const uint32_t asked[] = {5001, 5001, 5002, 5003, 5010, 5011, 5012, 8001};
+    for (size_t i = 0; i < std::size(asked); ++i)
+        EXPECT_NE(sent[i + 1].find(HostMessage(2, asked[i], 0, 0, "")), std::string::npos) << sent[i + 1];
+    EXPECT_EQ(Field(sent[9], "data"), "01") << sent[9];
     Run("stop");
     Run("release");
 }
@@ -666,3 +670,31 @@ TEST_F(HostSimTest, TheHostsNewStripNameReachesTheSurfacesNameDisplay)
 }
 
 }  // namespace
+
+// Session A's monitor on a surface program whose knob is assigned to the
+// volume knob (layout code 1): the program's turns reach H as the volume
+// law's values.
+TEST_F(HostSimTest, ASurfacesKnobOnTheMonitorSendsTheVolumeLawsValues)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json");
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status"), "0");
+    const int monitor = ProcessorIndex(SurfaceCommand(*surface, "list"), "Monitor");
+    ASSERT_GE(monitor, 0);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "assignknob " + std::to_string(monitor) + " 1"), "status"), "0");
+    struct Turn {
+        int index;
+        const char* value;
+    };
+    for (const Turn& turn : {Turn{246, "00000000"}, Turn{0, "008010c3"}, Turn{366, "00004041"}}) {
+        ASSERT_EQ(Field(SurfaceCommand(*surface, "reqmade 0 " + std::to_string(turn.index)), "status"), "0");
+        const std::string line = host_->WaitForLineWith(HostMessage(1, 5001, 4, 2, turn.value), 30000);
+        EXPECT_FALSE(line.empty()) << turn.index;
+    }
+    EndWith(*surface);
+}
