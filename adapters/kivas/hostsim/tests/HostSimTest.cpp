@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -696,5 +697,45 @@ TEST_F(HostSimTest, ASurfacesKnobOnTheMonitorSendsTheVolumeLawsValues)
         const std::string line = host_->WaitForLineWith(HostMessage(1, 5001, 4, 2, turn.value), 30000);
         EXPECT_FALSE(line.empty()) << turn.index;
     }
+    EndWith(*surface);
+}
+
+// Rounds of stop, start and Session A's list (the talkback strip tied to
+// the monitor each time) while a surface program assigns a knob to each
+// round's volume knob and turns it, its commands sent without waiting: no
+// round's end reaches a monitor or strip that is gone, and the last
+// round's knob still turns the volume.
+TEST_F(HostSimTest, RoundsOfStartListStopWhileASurfaceTurnsTheMonitorsVolume)
+{
+    constexpr int kRounds = 100;
+    const std::string list = std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json";
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    Run(list);
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status"), "0");
+    const std::string monitor = std::to_string(ProcessorIndex(SurfaceCommand(*surface, "list"), "Monitor"));
+    ASSERT_NE(monitor, "-1");
+    std::string line;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(surface->WriteLine("assignknob " + monitor + " 1"));
+        ASSERT_TRUE(surface->WriteLine("reqmade " + std::to_string(round) + " " + std::to_string(round % 367)));
+        Run("stop");
+        Run("start");
+        Run(list);
+        while (surface->ReadLine(line, 0)) {
+        }
+    }
+    const std::string assigned = SurfaceCommand(*surface, "assignknob " + monitor + " 1");
+    ASSERT_EQ(Field(assigned, "status"), "0") << assigned;
+    // The program numbers only the knobs it made: those of rounds whose
+    // monitor it did not find were not.
+    const int last = std::atoi(Field(assigned, "id").c_str()) - 100;
+    ASSERT_GE(last, 0) << assigned;
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "reqmade " + std::to_string(last) + " 246"), "status"), "0");
+    EXPECT_FALSE(host_->WaitForLineWith(HostMessage(1, 5001, 4, 2, "00000000"), 30000).empty());
     EndWith(*surface);
 }
