@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "adapters/kivas/controls/OmAdapterLink.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
 #include "adapters/kivas/controls/OmKyControlFader.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/controls/tests/HostLink.h"
 #include "adapters/kivas/processors/OmJoystickTable.h"
 #include "adapters/kivas/processors/OmPan.h"
 #include "bench/bench_support.h"
@@ -18,24 +18,6 @@ namespace {
 
 constexpr int kRounds = 7;
 constexpr int kEventsPerRound = 2000;
-
-// The host's end: counts the messages.
-class CountingLink final : public OmAdapterLink {
-public:
-    KyLock& GetLock() override { return lock; }
-    void SendToHost(const KivasMessageHeader&, const void*) override { ++sent; }
-    void SetParameterControl(uint32_t, OmKyControl*) override {}
-    void RemoveParameterControl(uint32_t) override {}
-
-    KyLock lock;
-    long sent = 0;
-};
-
-class BenchStrip final : public OmKyProcessor {
-public:
-    explicit BenchStrip(OmAdapterLink* link) : OmKyProcessor(link) {}
-    ~BenchStrip() override { DestroyLibraryObject(); }
-};
 
 OmParameterDescriptor PanParameter(int32_t id, const char16_t* name)
 {
@@ -49,9 +31,9 @@ OmParameterDescriptor PanParameter(int32_t id, const char16_t* name)
     return d;
 }
 
-bool JoystickRatio(CountingLink& link)
+bool JoystickRatio(QuietLink& link)
 {
-    BenchStrip strip(&link);
+    ShownProcessor strip(&link);
     OmPan pan(&strip, 27, 28, 25, 26);
     pan.SetChannelFormat(u"Mono");
     OmParameterDescriptor x = PanParameter(11, u"LeftRight");
@@ -105,7 +87,7 @@ int main()
     CreateJoystickTable();
     bool ran = false;
     {
-        CountingLink link;
+        QuietLink link;
         ran = JoystickRatio(link);
         OmKyProcessor::ForgetAdapter(&link);
     }
