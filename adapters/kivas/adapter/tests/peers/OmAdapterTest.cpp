@@ -819,3 +819,40 @@ TEST_F(OmAdapterMonitorTest, TheVolumeKnobSendsTheLawsValuesWithoutTouch)
     Host(KivasMessage::Float(3, 1, 5001, -7.36F));
     EXPECT_EQ(IndexOf(Monitor().VolumeKnob().Knob(), 0), 200);
 }
+
+// The channel table names a strip's panners after the mix buses, in the
+// order the panners were declared: the first declared takes the last
+// mix strip's name.
+TEST_F(OmAdapterStripTest, PannersTakeTheMixBusNamesAsTheirMainCellsLongLabels)
+{
+    const Declared list[] = {
+        {3010, "Mixer|3|a1stmi|Balance", "Mixer|Keys (3 - Stereo Audio)", "Mixer|Strip-3"},
+        {3011, "Mixer|3|a1stmi|Bus Selector #1", "Mixer|Keys (3 - Stereo Audio)", "Mixer|Strip-3"},
+        {3020, "Mixer|3|a2stmi|Bus Selector #1", "Mixer|Keys (3 - Stereo Audio)", "Mixer|Strip-3"},
+        {5001, "Mixer|5|s2ga|Gain", "Mixer|Mix A (5 - Stereo Mix)", "Mixer|Strip-5"},
+        {6001, "Mixer|6|s2ga|Gain", "Mixer|Mix B (6 - Stereo Mix)", "Mixer|Strip-6"},
+    };
+    Start();
+    Send(KivasMessage::Of(1, 1, 0, 0, {}));
+    for (const Declared& d : list) {
+        Send(KivasMessage::Text(1, 3, d.id, d.path));
+        Send(KivasMessage::Text(1, 4, d.id, d.detail));
+        Send(KivasMessage::Text(1, 5, d.id, d.extra));
+    }
+    Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    OmPan& pan = Strip(3).Pan();
+    ASSERT_EQ(pan.Panners().size(), 2U);
+    const auto longLabel = [](OmKyControlKnobCellPan* cell) {
+        KyPrimitiveControl* labels = nullptr;
+        tString text;
+        if (cell == nullptr || cell->Wrapper().GetPrimitive(3, labels) != 0 || labels == nullptr ||
+            labels->GetValueAtString(0, text, 2) != 0)
+            return std::string("?");
+        return Utf8FromWide(text);
+    };
+    // Published highest first: ST2, then ST1.
+    EXPECT_EQ(Utf8FromWide(pan.Panners()[0]->shortName), "ST2");
+    EXPECT_EQ(longLabel(pan.Panners()[0]->mainCell), "Mix A");
+    EXPECT_EQ(longLabel(pan.Panners()[1]->mainCell), "Mix B");
+    EXPECT_EQ(adapter_->FindParameterControl(3011), pan.Panners()[1]->mainCell);
+}
