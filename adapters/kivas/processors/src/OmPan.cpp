@@ -138,6 +138,11 @@ PannerEntry* OmPan::CreatePanner(const std::u16string& key)
 
 OmKyControl* OmPan::AddKnobRow(PannerEntry& panner, const OmKnobRow& row, OmParameterDescriptor& descriptor)
 {
+    // A row declared again keeps its first cell and binding.
+    if (panner.knobSet != nullptr) {
+        if (OmKyControlKnobCell* present = panner.knobSet->GetCell(row.key))
+            return present;
+    }
     auto made = std::make_unique<OmKyControlKnobCellPan>();
     OmKyControlKnobCellPan* cell = made.get();
     cell->SetLabels(row.longLabel, true, row.shortLabel, row.mediumLabel, row.longLabel, owner_);

@@ -165,6 +165,13 @@ TEST_F(OmPanTest, AStereoStripTakesWidthAndBalanceAndTheNullControlForTheRest)
     EXPECT_EQ(entry.knobSet->GetCell({0, false}), width);
     EXPECT_EQ(entry.knobSet->GetCell({1, false}), balance);
 
+    // Declared again, a row keeps its first cell and binding.
+    EXPECT_EQ(Declare(17, u"a1stmi", u"Balance"), balance);
+    EXPECT_EQ(balance->KnobParameter(), 12);
+    EXPECT_EQ(entry.xCells[0], balance);
+    balance->OnTouchSwitch(nullptr, 1);
+    EXPECT_EQ(link_.Take(), (Lines{"5 12 1 1"}));
+
     // The bus selectors live on the main cell.
     EXPECT_EQ(Declare(15, u"a1stmi", u"Bus Selector #1"), entry.mainCell);
     EXPECT_EQ(Declare(16, u"a1stmi", u"Bus Selector #2"), entry.mainCell);
