@@ -92,8 +92,9 @@ namespace {
 
 constexpr uint32_t kBalance = 3011;
 
-// The Keys strip (stereo) with one stereo panner: the stand-in root's pan
-// section shows the panner's main cell, which carries its balance.
+// The Keys strip (stereo) with a surround and a stereo panner: the
+// stand-in root's pan section shows their main cells, the surround
+// panner's first; the stereo panner's carries its balance.
 class DeravuKivasPanTest : public DeravuMixRig {
 protected:
     DeravuKivasPanTest() : DeravuMixRig("KivasPan", "kivaspan", 0x5B, "1", "QV Control Sim") {}
@@ -103,7 +104,7 @@ protected:
 }  // namespace
 
 // Screen knob 5's centre switch opens the stand-in root's sixth section,
-// the pan page (layout 27); screen knob 0 touched and turned sends H the
+// the pan page (layout 27); screen knob 1 touched and turned sends H the
 // balance as an entry of the 201-step pan table.
 TEST_F(DeravuKivasPanTest, ScreenKnobsTurnTheStripsBalanceOnThePanPage)
 {
@@ -115,11 +116,11 @@ TEST_F(DeravuKivasPanTest, ScreenKnobsTurnTheStripsBalanceOnThePanPage)
     ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /5", kLineMs / 1000))
         << "the pan section's knob set was never built";
     UnitSends(
-        "00070002"
+        "00070102"
         "00000001");
     ASSERT_FALSE(h_->Line(HostTouch(kBalance, true)).empty()) << "H never saw the balance touched";
     UnitSends(
-        "00070000"
+        "00070100"
         "00000001");
     const float turned = NextHostFloat(*h_, kBalance);
     ASSERT_FALSE(std::isnan(turned)) << "H never saw the balance";
