@@ -1,13 +1,15 @@
 // KivasRoadRun: one set of programs of the adapter's road, each in a process
 // of its own inside the test namespace: razevunitsim as a mix unit (its
-// faders 10-bit), Deravu (headless), the simulated workstation reporting the
-// simulated host H as focused, and H (razev_host_sim with the adapter loaded
-// on Session A's list), with "UseBatchProcessorSends" on or off in H's
-// settings. Up: a move of strip 1's fader, written by the unit, until H
-// prints the gain it became. Down: H's gain of strip 1, written to H, until
-// the unit reads the motor-fader message. One value at a time, each at
-// least a gap after the one before; every program stamps its lines with
-// CLOCK_MONOTONIC microseconds.
+// faders 10-bit) or a transport unit, Deravu (headless), the simulated
+// workstation reporting the simulated host H as focused, and H
+// (razev_host_sim with the adapter loaded on Session A's list), with
+// "UseBatchProcessorSends" on or off in H's settings. Up: a move of strip
+// 1's fader, written by the unit, until H prints the gain it became. Down:
+// H's gain of strip 1, written to H, until the unit reads the motor-fader
+// message. Wheel: a turn of the transport unit's jog, in H's jog mode,
+// until H prints the active machine's new position. One value at a time,
+// each at least a gap after the one before; every program stamps its lines
+// with CLOCK_MONOTONIC microseconds.
 #pragma once
 
 #include <signal.h>
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -46,9 +49,13 @@ struct Sample {
     std::optional<int64_t> end;
 };
 
+// The unit of a run: the mix unit with 10-bit faders, or the transport unit
+// whose first wheel key puts the jog into H's jog mode.
+enum class UnitKind { kMix, kTransport };
+
 class Run {
 public:
-    Run(bool batchProcessorSends, int run)
+    Run(bool batchProcessorSends, int run, UnitKind kind = UnitKind::kMix)
     {
         const std::string suffix = std::to_string(run) + "-" + std::to_string(::getpid());
         char mac[16];
@@ -61,10 +68,13 @@ public:
         Bench::StoreQVSetting(hostHome_.Path().string(), "UseBatchProcessorSends", batchProcessorSends ? "1" : "0");
         DeravuProcess::UseOwnMulticastPorts(hostHome_.Path());
         // Deravu takes into use only this run's unit.
+        const bool transport = kind == UnitKind::kTransport;
         const std::string key = "MAC_003A" + macText;
         std::ofstream(deravuHome_.Path() / "Deravu.cfg")
-            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><" << key << ">ZI Ziv Sim (" << unitName
-            << ")</" << key << "></ORDR></Deravu>";
+            << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><" << key << ">"
+            << (transport ? "VO Rizizavuv Evi (" : "ZI Ziv Sim (") << unitName << ")</" << key << "></ORDR></Deravu>";
+        if (transport)
+            WriteWheelSet();
         observer_ =
             std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", "kivas-road-" + suffix});
         if (!Expect(!observer_->WaitForLine("OBSERVER ", kLineMilliseconds).empty(), "the node observer"))
@@ -79,11 +89,18 @@ public:
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, deravuHome_.Path());
         if (!Expect(deravu_->WaitForLine("100% Startup Complete", kStartSeconds), "Deravu's start"))
             return;
-        unit_ = std::make_unique<PeerProcess>(RAZEVUNITSIM_PATH,
-                                              std::vector<std::string>{"--type", "2", "--name", unitName, "--mac", mac},
-                                              work_.Path().string(), std::vector<std::string>{}, "listening");
-        // The unit reports 10-bit faders before Deravu finds it.
-        const std::string resolution = unit_ != nullptr && unit_->Ready() ? unit_->Command("info16 62 1023") : "";
+        // A transport unit takes a loopback address of its own beside the
+        // other units of the namespace.
+        std::vector<std::string> unitArgs{"--type", transport ? "4" : "2", "--name", unitName, "--mac", mac};
+        if (transport)
+            unitArgs.insert(unitArgs.end(), {"--address", "127.90." + std::to_string(::getpid() % 250) + "." +
+                                                              std::to_string(1 + run % 250)});
+        unit_ = std::make_unique<PeerProcess>(RAZEVUNITSIM_PATH, unitArgs, work_.Path().string(),
+                                              std::vector<std::string>{}, "listening");
+        // Before Deravu finds it, the mix unit reports 10-bit faders, the
+        // transport unit 29 ticks a turn of its jog.
+        const std::string resolution =
+            unit_ != nullptr && unit_->Ready() ? unit_->Command(transport ? "info16 60 29" : "info16 62 1023") : "";
         if (!Expect(!resolution.empty() && resolution.find("\"error\"") == std::string::npos, "the unit's start"))
             return;
         const std::string linked = "\"" + unitName + "\" MAC:" + macText + " linked";
@@ -96,6 +113,10 @@ public:
             return;
         if (!StartHost() || !Focus())
             return;
+        if (transport) {
+            ready_ = JogMode();
+            return;
+        }
         // Strip 1 is on the unit once its key LED is lit.
         ready_ =
             Expect(!unit_
@@ -170,8 +191,71 @@ public:
         return samples;
     }
 
+    // count turns of the transport unit's jog by 5 ticks.
+    std::vector<Sample> Wheel(int count, int gap)
+    {
+        std::vector<Sample> samples;
+        for (int i = 0; i < count; ++i) {
+            const std::string sequence = unit_->Send("send 1 3 0 0 5 0");
+            Sample sample{IntField(unit_->Result(sequence, kLineMilliseconds), "t"), std::nullopt};
+            const std::string line =
+                host_->WaitLine([&](const std::string& l) { return IsPosition(l) && IntField(l, "t") >= sample.start; },
+                                kLostMilliseconds);
+            if (!line.empty())
+                sample.end = IntField(line, "t");
+            samples.push_back(sample);
+            Pace(sample.start, gap);
+        }
+        return samples;
+    }
+
 private:
     static constexpr uint32_t kVocalGain = 1001;
+    static constexpr uint32_t kJogSetPosition = 6003;
+    // The header of the adapter's trigger of the jog mode (7201, type 8).
+    static constexpr const char* kJogModeTrigger =
+        "030001000000211c00000000000000000000"
+        "0800";
+
+    // H's line of a Float of the active machine's position.
+    static bool IsPosition(const std::string& line)
+    {
+        return Field(line, "kind") == "message" && Field(line, "class") == "3" && Field(line, "code") == "1" &&
+               Field(line, "id") == std::to_string(kJogSetPosition);
+    }
+    // The user's command set for "Brenica": the first wheel key selects the
+    // left edit controller's "Jog" as the jog's mode.
+    void WriteWheelSet()
+    {
+        const std::filesystem::path sets = deravuHome_.Path() / "UserSets/QV2User/QV_USER_SET__Root";
+        std::filesystem::create_directories(sets);
+        std::ofstream(sets / "Brenica.xml")
+            << R"(<?xml version="1.0" encoding="UTF-8"?><AppSet><ControlBindings>)"
+            << R"(<Section ID="12" NAME="TU Wheel"><Bank ID="0"><NormalKeys>)"
+            << R"(<Control ID="WheelSoftKey1" TYPE="SmartSwitch"><Label NAME="Jog"/><CommandSet TYPE="SmartSwitch">)"
+            << R"(<Command ID="1" TYPE="WheelMode" SURFTYPE="4" SURFIDX="0" FUNC="0" ECI="3" WHEELTYPE="0">)"
+            << R"(*/Left Edit/Jog</Command></CommandSet></Control></NormalKeys></Bank></Section>)"
+            << R"(</ControlBindings></AppSet>)";
+    }
+    // The first wheel key pressed until H hears the jog mode's trigger (the
+    // set is applied some time after the attach); then the jog's start/stop
+    // switch, which hands the wheel the unit's ticks a turn.
+    bool JogMode()
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMilliseconds);
+        bool heard = false;
+        while (!heard && std::chrono::steady_clock::now() < deadline) {
+            unit_->Command("raw 64 00030200000000010003020000000000");
+            heard = !host_
+                         ->WaitLine([](const std::string& l) { return Field(l, "header") == kJogModeTrigger; },
+                                    kLostMilliseconds)
+                         .empty();
+        }
+        if (!Expect(heard, "H's jog mode"))
+            return false;
+        unit_->Command("raw 64 00030001000000010003000100000000");
+        return true;
+    }
 
     // A motor-fader (control 0, primitive 0) or key-LED (control 2,
     // primitive 1) message of strip 1 the unit read.

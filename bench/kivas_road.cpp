@@ -11,7 +11,9 @@
 // (up), H's gain until the unit reads its motor-fader message (down), with
 // "UseBatchProcessorSends" on and off, p50 and p99 of each against one-way
 // values of a raw TCP connection between two processes, whose rounds
-// alternate with the road's runs. Run inside the test namespace (the end of
+// alternate with the road's runs; and a transport unit's jog turned at 100
+// Hz until H prints the active machine's position, its p99 against the
+// fader's up leg in runs that alternate with it. Run inside the test namespace (the end of
 // a list registers the node through its DNS-SD daemon).
 #include <cstdint>
 #include <cstdio>
@@ -183,6 +185,8 @@ constexpr int kRoadRounds = 2;
 constexpr int kRoadValues = 200;
 // Faders at 200 Hz at most: each value waits for the one before as well.
 constexpr int kRoadGapMicroseconds = 5000;
+// The jog at 100 Hz.
+constexpr int kWheelGapMicroseconds = 10000;
 
 struct RoadLegs {
     std::vector<double> up, down;
@@ -222,9 +226,21 @@ void PrintRoadLeg(const char* leg, const char* batching, const std::vector<doubl
 void Road(Bench::RawOneWay& raw)
 {
     RoadLegs legs[2];
+    RoadLegs wheel;
     std::vector<double> reference;
     int run = 0;
     for (int round = 0; round < kRoadRounds; ++round) {
+        ++wheel.runs;
+        {
+            KivasRoad::Run road(true, run++, KivasRoad::UnitKind::kTransport);
+            if (road.Ready()) {
+                ++wheel.ready;
+                AddLeg(road.Wheel(kRoadValues, kWheelGapMicroseconds), wheel.up, wheel.upLost);
+            } else {
+                wheel.why = road.Why();
+                std::fprintf(stderr, "kivas wheel road run %d: %s\n", run, wheel.why.c_str());
+            }
+        }
         for (int c = 0; c < 2; ++c) {
             RoadLegs& f = legs[c];
             ++f.runs;
@@ -253,6 +269,15 @@ void Road(Bench::RawOneWay& raw)
     for (int c = 0; c < 2; ++c) {
         PrintRoadLeg("up", batching[c], legs[c].up, legs[c].upLost, legs[c], rawP99);
         PrintRoadLeg("down", batching[c], legs[c].down, legs[c].downLost, legs[c], rawP99);
+    }
+    if (wheel.up.empty() || legs[0].up.empty()) {
+        std::printf("kivas wheel road p99 vs fader road: not measured (%s)\n",
+                    wheel.why.empty() ? "no value arrived" : wheel.why.c_str());
+    } else {
+        const double p99 = Bench::Percentile(wheel.up, 0.99);
+        std::printf("kivas wheel road p99: %.0f us  [%zu turns, %zu lost, %d of %d runs ready]\n", p99,
+                    wheel.up.size() + wheel.upLost, wheel.upLost, wheel.ready, wheel.runs);
+        std::printf("kivas wheel road p99 vs fader road: %.2f\n", p99 / Bench::Percentile(legs[0].up, 0.99));
     }
     std::fflush(stdout);
 }

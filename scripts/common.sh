@@ -268,20 +268,37 @@ read_children_cpu() {
   local file
   file=$(mktemp)
   times >"$file"
-  CHILDREN_CPU=$(awk 'NR == 2 { t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] }
-                       printf "%.1f\n", t }' "$file")
+  CHILDREN_CPU=$(times_seconds "$file" 2)
   rm -f "$file"
 }
+# times_seconds FILE LINES: the user + system seconds on the first LINES
+# lines of the output of `times` in FILE (line 1: the shell, line 2: its
+# waited-for children).
+times_seconds() {
+  awk -v lines="$2" 'NR <= lines { for (i = 1; i <= 2; i++) { split($i, p, "m"); sub("s", "", p[2]); t += p[1] * 60 + p[2] } }
+                     END { printf "%.1f\n", t }' "$1"
+}
+# Once a background job runs, this shell also reaps the job's processes, and
+# their CPU time would count in whichever phase runs here when they end: a
+# phase then runs in a subshell of its own, whose times are its command's
+# alone. Before that it runs in this shell, so that what it sets stays set.
 phase() {
-  local name=$1 started cpu status=0
+  local name=$1 started cpu status=0 file
   shift
   started=$(date +%s.%N)
-  read_children_cpu
-  cpu=$CHILDREN_CPU
-  "$@" || status=$?
-  read_children_cpu
-  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$started" "$(date +%s.%N)" \
-    "$(awk -v a="$cpu" -v b="$CHILDREN_CPU" 'BEGIN { printf "%.0f", b - a }')" "$status" >>"$PHASES"
+  if [ -z "${JOB_PIDS[*]:-}" ]; then
+    read_children_cpu
+    cpu=$CHILDREN_CPU
+    "$@" || status=$?
+    read_children_cpu
+    cpu=$(awk -v a="$cpu" -v b="$CHILDREN_CPU" 'BEGIN { printf "%.0f", b - a }')
+  else
+    file=$(mktemp)
+    ( "$@" || status=$?; times >"$file"; exit $status ) || status=$?
+    cpu=$(awk -v t="$(times_seconds "$file" 2)" 'BEGIN { printf "%.0f", t }')
+    rm -f "$file"
+  fi
+  printf '%s\t%s\t%s\t%s\t%s\n' "$name" "$started" "$(date +%s.%N)" "$cpu" "$status" >>"$PHASES"
   return $status
 }
 # phase_passed NAME: whether the last phase whose name starts with NAME ran

@@ -17,6 +17,7 @@
 //                                          the sink last; each printed as an "answer" line
 //   float ID VALUE | bool ID 0|1 | name ID TEXT   a parameter's value or name
 //                                          (class 3 codes 1 and 10) to the last object
+//   block ID HEX                           a parameter's data block (class 3 code 1)
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -105,6 +106,7 @@ public:
             {"float", "ID VALUE", 2, &Session::HostFloat},
             {"bool", "ID 0|1", 2, &Session::HostBool},
             {"name", "ID TEXT", 2, &Session::HostName},
+            {"block", "ID HEX", 2, &Session::HostBlock},
         };
         return commands;
     }
@@ -331,6 +333,17 @@ private:
         if (IRwKIVASTransport* object = Parameter(words, id, result))
             Message(object, kKivasClassParameter, kKivasParameterValue, id, kKivasValueBool,
                     {static_cast<uint8_t>(value)}, &result);
+    }
+    void HostBlock(const PeerWords& words, JsonLine& result)
+    {
+        uint32_t id = 0;
+        std::vector<uint8_t> data;
+        if (!ParseHex(words[2], data)) {
+            result.Add("error", "bad hex");
+            return;
+        }
+        if (IRwKIVASTransport* object = Parameter(words, id, result))
+            Message(object, kKivasClassParameter, kKivasParameterValue, id, kKivasValueBlock, data, &result);
     }
     void HostName(const PeerWords& words, JsonLine& result)
     {

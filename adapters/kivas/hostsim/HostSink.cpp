@@ -108,6 +108,10 @@ void HostSink::Write()
             std::snprintf(text, sizeof text, "%.3f", static_cast<double>(value));
             line.Add("id", entry.header.parameterId).Add("float", text);
         }
+        // A trigger (a value without data) says its value type.
+        if (entry.header.messageClass == kKivasClassParameter && entry.header.code == kKivasParameterValue &&
+            !entry.hasData)
+            line.Add("type", static_cast<uint32_t>(entry.header.valueType));
         line.Print();
         hold.lock();
         ++printed_;

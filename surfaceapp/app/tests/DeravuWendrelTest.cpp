@@ -1,8 +1,8 @@
 // The Deravu program beside the real workstation client Wendrel and the
 // simulated application P, each in a process of its own: Deravu finds and
 // binds the workstation of its own host id, P's node reaches Deravu through
-// Wendrel's node observer and AssignToRazevNode, and P's end is released by
-// Wendrel again. Runs inside the test namespace.
+// Wendrel's node observer and AssignToRazevNode, and P's end reaches it
+// through ReleaseRazevNode. Runs inside the test namespace.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -76,6 +76,9 @@ TEST(DeravuWendrelTest, DeravuBindsTheWorkstationAndHearsOfTheApplicationsNode)
     p->Command("quit");
     EXPECT_FALSE(wendrel->WaitForLineWith("DOF_WS: being destroyed...", kNoticeSeconds * 1000).empty());
     EXPECT_FALSE(wendrel->WaitForLineWith("DOF_WS: Erased node from map...", kNoticeSeconds * 1000).empty());
+    EXPECT_TRUE(
+        DeravuProcess::WaitForLogged(home.Path(), "ReleaseRazevNode Node ID RAZEV_Node_Browser", kNoticeSeconds, 1))
+        << "Deravu never heard of the end of P's node";
 
     kill(deravu.Pid(), SIGTERM);
     EXPECT_EQ(deravu.WaitForExit(30), 0);

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "client/KyClientText.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CKyNodeQV2.h"
@@ -257,6 +258,13 @@ void CQV2NodeInfo::GetNodeName(tString& out, uint32_t flags)
     KyScopedLock held(KyGlobalAppLock());
     CKyNodeQV2* node = GetNode(flags);
     out = node != nullptr ? node->Identity().application : FocusedApp().application;
+}
+
+void CQV2NodeInfo::GetNodeWorkstationName(tString& out, uint32_t flags)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    CKyNodeQV2* node = GetNode(flags);
+    out = WideFromUtf8((node != nullptr ? node->Identity().hostName : FocusedApp().hostName).c_str());
 }
 
 void CQV2NodeInfo::GetNodeAppName(tString& out, uint32_t flags)

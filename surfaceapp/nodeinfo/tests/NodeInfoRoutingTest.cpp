@@ -297,7 +297,7 @@ TEST_F(NodeInfoRoutingTest, TheNodeIsChosenByFlagsAndTheLastAssignedOneWhenNothi
     EXPECT_EQ(info.GetNode(CQV2NodeInfo::kLastAssigned), node_);
     EXPECT_EQ(info.GetStripCount(0), 0);
 
-    const PublishedService published(std::make_shared<FocusService>(App("ws1", u"Editor", 7)));
+    const PublishedService published(std::make_shared<FocusService>(App("ws2", u"Editor", 7)));
     tString name;
     info.GetNodeName(name, 0);
     EXPECT_EQ(name, u"Editor") << "the focused application's, without a node";
@@ -307,6 +307,10 @@ TEST_F(NodeInfoRoutingTest, TheNodeIsChosenByFlagsAndTheLastAssignedOneWhenNothi
     EXPECT_EQ(name, u"Editor");
     info.GetNodeAppName(name, CQV2NodeInfo::kLastAssigned);
     EXPECT_EQ(name, u"Mixer");
+    info.GetNodeWorkstationName(name, 0);
+    EXPECT_EQ(name, u"ws2") << "the focused application's workstation, without a node";
+    info.GetNodeWorkstationName(name, CQV2NodeInfo::kLastAssigned);
+    EXPECT_EQ(name, u"ws1") << "the node's workstation";
 }
 
 TEST_F(NodeInfoRoutingTest, StripNumbersFollowTheBankingAndTheAttention)

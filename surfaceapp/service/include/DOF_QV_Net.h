@@ -57,7 +57,9 @@ public:
     // Method 4 is the focus-change handler of the derived class.
     void AssignToRazevNode(const std::string& nodeInstanceId, const tString& hostName, const tString& application,
                            int64_t processId, const tString& instance) override;
-    void ReleaseRazevNode(const std::string&, const tString&, const tString&, int64_t) override {}
+    // A workstation's word that a node ended: logged and otherwise ignored,
+    // since the node's own discovery reports its end.
+    void ReleaseRazevNode(const std::string& nodeInstanceId, const tString&, const tString&, int64_t) override;
     void NodeValue7(const std::string&, const tString&, uint64_t, uint32_t) override {}
     void NodeValue8(const std::string&, const tString&, uint64_t, uint32_t) override {}
     void NodeRecord9(const std::string&, const tString&, uint64_t, int32_t, const QVTypes::tQVNodeRecord&,

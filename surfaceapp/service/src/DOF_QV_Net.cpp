@@ -8,6 +8,13 @@
 #include "platform/KyText.h"
 #include "platform/KyThreadCrashReport.h"
 #include "platform/KyUserName.h"
+#include "platform/QLSLog.h"
+
+namespace {
+
+constexpr uint8_t kServiceCategory = 134;
+
+}  // namespace
 
 DOF_QV_Net::DOF_QV_Net(Timing timing)
     : module_(kServiceType, "", kReceivePriority),
@@ -97,4 +104,9 @@ void DOF_QV_Net::AssignToRazevNode(const std::string& nodeInstanceId, const tStr
 {
     // The wait runs on the waiter's thread: this one holds the dispatch lock.
     waiter_.Add({nodeInstanceId, hostName, application, processId, instance, {}});
+}
+
+void DOF_QV_Net::ReleaseRazevNode(const std::string& nodeInstanceId, const tString&, const tString&, int64_t)
+{
+    QLS::Log(QLS::kTags<QLS::kInfo, kServiceCategory>, "ReleaseRazevNode Node ID %s (ignored)", nodeInstanceId.c_str());
 }

@@ -516,9 +516,13 @@ std::string HostMessage(uint32_t code, uint32_t id, uint32_t length, uint16_t ty
     for (uint32_t word : {code, id, 0u, length})
         put(word, 4);
     put(type, 2);
-    // A message without data has no "data" field.
+    // A message without data has no "data" field; a value without data, a
+    // trigger, says its value type.
+    if (!data.empty())
+        return "\"header\":\"" + HostHex(bytes) + "\",\"class\":3,\"code\":" + std::to_string(code) + ",\"data\":\"" +
+               data + "\"";
     return "\"header\":\"" + HostHex(bytes) + "\",\"class\":3,\"code\":" + std::to_string(code) +
-           (data.empty() ? std::string("}") : ",\"data\":\"" + data + "\"");
+           (code == 1 ? ",\"type\":" + std::to_string(type) + "}" : std::string("}"));
 }
 
 // A surface program on Session A's node, its fader assigned to the Vocal
@@ -587,8 +591,8 @@ TEST_F(HostSimTest, TheVocalStripIgnoresTheHostsGainUntilASurfaceShowsIt)
 }
 
 // Started and given Session A, the adapter sends its start message (class 5,
-// code 13), asks H for the monitor's values and the reset key's, the last
-// parameter of the list, and only then says it is ready.
+// code 13), asks H for the monitor's values and then the reset key's, the
+// only values the end of the list asks for, and only then says it is ready.
 TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
 {
     Run(std::string("load ") + KIVASLINK_PATH);

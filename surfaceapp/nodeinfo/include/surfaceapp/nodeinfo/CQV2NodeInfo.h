@@ -109,6 +109,9 @@ public:
 
     // The node's application name, else the focused application's.
     void GetNodeName(tString& out, uint32_t flags);
+    // The host name of the workstation that runs the node's application,
+    // else the focused application's; widened from UTF-8.
+    void GetNodeWorkstationName(tString& out, uint32_t flags);
     // With kLastAssigned the node's application name (empty without a
     // node), else the focused application's.
     void GetNodeAppName(tString& out, uint32_t flags);
