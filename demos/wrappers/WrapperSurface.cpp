@@ -195,6 +195,7 @@ public:
             {"assignproc", "INDEX FLAG", 2, &SurfaceSession::AssignProcessor},
             {"assignmeter", "INDEX CODE", 2, &SurfaceSession::AssignMeter},
             {"assignswitch", "INDEX CODE", 2, &SurfaceSession::AssignSwitch},
+            {"assignknob", "INDEX CODE", 2, &SurfaceSession::AssignKnob},
             {"assigndisplay", "INDEX CODE", 2, &SurfaceSession::AssignDisplay},
             {"reqmade", "MADE INDEX", 2, &SurfaceSession::RequestMadeIndex},
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
@@ -585,6 +586,7 @@ private:
     // code.
     void AssignSwitch(const Words& words, JsonLine& result) { AssignMade<KyControlSwitch>(words, result); }
     void AssignDisplay(const Words& words, JsonLine& result) { AssignMade<KyControlTextDisplay>(words, result); }
+    void AssignKnob(const Words& words, JsonLine& result) { AssignMade<KyControlKnob>(words, result); }
     template <class Kind>
     void AssignMade(const Words& words, JsonLine& result)
     {

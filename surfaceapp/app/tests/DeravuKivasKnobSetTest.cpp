@@ -1,11 +1,12 @@
-// The workstation adapter's equaliser page through real processes: a
+// The workstation adapter's knob pages through real processes: a
 // simulated control unit, the Deravu program, the simulated workstation
 // that reports the simulated host H (razev_host_sim with the adapter
 // loaded, on Session A with knob pages) as focused, and H. The unit's
 // screen knobs open the equaliser's section of the stand-in root and turn
 // its first cell, the Vocal strip's band 5 frequency, which reaches H as a
 // value of the cell's geometric table; H's value text for it moves the
-// cell. Runs inside the test namespace (scripts/common.sh: ensure_netns,
+// cell. On a stereo strip they open the pan section and turn the balance.
+// Runs inside the test namespace (scripts/common.sh: ensure_netns,
 // ensure_avahi).
 #include <gtest/gtest.h>
 
@@ -85,4 +86,46 @@ TEST_F(DeravuKivasKnobSetTest, ScreenKnobsTurnTheEqualisersFirstBandAndTheHostsT
     EXPECT_TRUE(IsFrequencyEntry(moved)) << moved;
     EXPECT_GT(moved, 900.0F);
     EXPECT_LT(moved, 1100.0F);
+}
+
+namespace {
+
+constexpr uint32_t kBalance = 3011;
+
+// The Keys strip (stereo) with a surround and a stereo panner: the
+// stand-in root's pan section shows their main cells, the surround
+// panner's first; the stereo panner's carries its balance.
+class DeravuKivasPanTest : public DeravuMixRig {
+protected:
+    DeravuKivasPanTest() : DeravuMixRig("KivasPan", "kivaspan", 0x5B, "1", "QV Control Sim") {}
+    void SetUp() override { StartWithHost(std::string(KIVAS_FIXTURES) + "/session-a-pan.json", "Brenica"); }
+};
+
+}  // namespace
+
+// Screen knob 5's centre switch opens the stand-in root's sixth section,
+// the pan page (layout 27); screen knob 1 touched and turned sends H the
+// balance as an entry of the 201-step pan table.
+TEST_F(DeravuKivasPanTest, ScreenKnobsTurnTheStripsBalanceOnThePanPage)
+{
+    UnitSends(
+        "00070503"
+        "00000001"
+        "00070503"
+        "00000000");
+    ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /5", kLineMs / 1000))
+        << "the pan section's knob set was never built";
+    UnitSends(
+        "00070102"
+        "00000001");
+    ASSERT_FALSE(h_->Line(HostTouch(kBalance, true)).empty()) << "H never saw the balance touched";
+    UnitSends(
+        "00070100"
+        "00000001");
+    const float turned = NextHostFloat(*h_, kBalance);
+    ASSERT_FALSE(std::isnan(turned)) << "H never saw the balance";
+    const float steps = turned * 200.0F;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3F) << turned;
+    EXPECT_GT(turned, 0.0F);
+    EXPECT_LE(turned, 1.0F);
 }

@@ -9,6 +9,8 @@
 #include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
+#include "adapters/kivas/processors/OmJoystickTable.h"
+#include "adapters/kivas/processors/OmMonitor.h"
 #include "adapters/kivas/processors/OmSystem.h"
 #include "client/RazevManager.h"
 
@@ -80,6 +82,7 @@ OmAdapter::OmAdapter()
     node_->SetAttributeInt32Int32(kShownAttribute, 1, 0);
     node_->SetAttributeInt32String(kSimpleFriendlyName, u"Brenica Node", 0);
     CreateFaderTable();
+    CreateJoystickTable();
     CreateSharedScales();
 }
 

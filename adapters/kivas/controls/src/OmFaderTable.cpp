@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "client/KyPrimitiveTable.h"
-#include "client/KyTableManager.h"
+#include "adapters/kivas/controls/OmSharedTable.h"
 
 namespace {
 
@@ -118,14 +117,5 @@ OmFaderEntry FaderTableEntry(uint16_t index)
 
 void CreateFaderTable()
 {
-    KyTableManager* manager = KyTableManager::GetInstance();
-    if (manager == nullptr || manager->Handle() == nullptr)
-        return;
-    KyPrimitiveTable* present = nullptr;
-    if (manager->GetTableByName(kFaderTableName, present) == 0 && present != nullptr)
-        return;
-    auto table = std::make_unique<KyPrimitiveTable>();
-    if (!LoadEntries(*table) || manager->AddTable(kFaderTableName, *table) != 0)
-        return;
-    FaderTable() = std::move(table);
+    RegisterSharedTable(kFaderTableName, FaderTable(), LoadEntries);
 }

@@ -292,13 +292,8 @@ void OmKyControlKnobCell::OnPrimitiveEvent(tEVT event, uint32_t, uint32_t, uint3
 void OmKyControlKnobCell::OnKnobEvent(tEVT event, KyPrimitiveControl* primitive, uint16_t index, void* request)
 {
     if (event == kEVT_PRIM_StateChange) {
-        KyPrimitiveControl* knob = primitive != nullptr ? primitive : Primitive(kKnob);
-        float value = 0.0F;
-        // Nothing goes to the host when the table holds no value there.
-        if (knob != nullptr && knob->GetValueAtFloat(index, value) == 0)
-            OmKyProcessor::SendValueFloat(static_cast<uint32_t>(parameterId), value);
-        if (valuePartner_ != nullptr)
-            valuePartner_->SetIndex(kKnob, index);
+        // Through the override, so that a kind of cell follows its moves.
+        OnKnobIndex(primitive, index);
         return;
     }
     if (event != kEVT_PRIM_SurfaceRequestingAlgorithmicValue || scale_ != OmScale::kText)
@@ -316,7 +311,13 @@ void OmKyControlKnobCell::OnKnobEvent(tEVT event, KyPrimitiveControl* primitive,
 
 void OmKyControlKnobCell::OnKnobIndex(KyPrimitiveControl* primitive, uint16_t index)
 {
-    OnKnobEvent(kEVT_PRIM_StateChange, primitive, index, nullptr);
+    KyPrimitiveControl* knob = primitive != nullptr ? primitive : Primitive(kKnob);
+    float value = 0.0F;
+    // Nothing goes to the host when the table holds no value there.
+    if (knob != nullptr && knob->GetValueAtFloat(index, value) == 0)
+        OmKyProcessor::SendValueFloat(static_cast<uint32_t>(parameterId), value);
+    if (valuePartner_ != nullptr)
+        valuePartner_->SetIndex(kKnob, index);
 }
 
 void OmKyControlKnobCell::OnTouchSwitch(KyPrimitiveControl*, uint16_t value)

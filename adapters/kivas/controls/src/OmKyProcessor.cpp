@@ -16,17 +16,6 @@ void SendParameter(uint32_t code, uint32_t parameterId, uint16_t valueType, cons
 
 }  // namespace
 
-template <class Handler>
-void OmKyProcessor::RunLocked(Handler&& handler)
-{
-    KyLock* lock = GetAdapterLock();
-    if (lock == nullptr)
-        return;
-    KyScopedLock hold(*lock);
-    if (!stopped_.load(std::memory_order_acquire))
-        handler();
-}
-
 OmKyProcessor::OmKyProcessor(OmAdapterLink* adapter)
 {
     if (adapter != nullptr)

@@ -45,6 +45,17 @@ public:
     std::map<uint32_t, OmKyControl*> parameters;
 };
 
+class QuietLink final : public OmAdapterLink {
+public:
+    KyLock& GetLock() override { return lock; }
+    void SendToHost(const KivasMessageHeader&, const void*) override { ++sent; }
+    void SetParameterControl(uint32_t, OmKyControl*) override {}
+    void RemoveParameterControl(uint32_t) override {}
+
+    KyLock lock;
+    long sent = 0;
+};
+
 class ShownProcessor final : public OmKyProcessor {
 public:
     explicit ShownProcessor(OmAdapterLink* link) : OmKyProcessor(link) {}

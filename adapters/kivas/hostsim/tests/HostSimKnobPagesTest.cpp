@@ -134,3 +134,36 @@ TEST_F(HostSimKnobPagesTest, TheVocalStripPublishesItsEqualiserDynamicsAndSendPa
     EXPECT_TRUE(ControlText(ProcessorText(listed, "Strip-3"), 19).empty());
     EXPECT_TRUE(ControlText(ProcessorText(listed, "Strip-5"), 24).empty());
 }
+
+// The pan pages of Session A's panner strips: a page of main cells per
+// strip; the joystick (26, layout 56) and graph (25, layout 59) only where
+// a stereo or surround panner has a position to show.
+TEST_F(HostSimKnobPagesTest, PannerStripsPublishTheirPanPagesAndTheirJoysticks)
+{
+    host_->Run(std::string("load ") + KIVASLINK_PATH);
+    host_->Run("create");
+    host_->Run("setsink");
+    host_->Run("start");
+    host_->Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a-pan.json");
+    ASSERT_TRUE(SurfaceOnTheNode(5));
+    const std::string listed = Surface("list");
+    struct Control {
+        const char* strip;
+        int id;
+        int layout;  // -1: not published
+    };
+    // Strip-1 (stereo): the surround and the stereo panner; Strip-2 (mono):
+    // a mono panner only; Strip-3 (MS): a surround panner.
+    for (const Control& c : {Control{"Strip-1", 27, 27}, Control{"Strip-1", 26, 56}, Control{"Strip-1", 25, 59},
+                             Control{"Strip-2", 27, 27}, Control{"Strip-2", 26, -1}, Control{"Strip-2", 25, -1},
+                             Control{"Strip-3", 26, 56}, Control{"Strip-4", 27, -1}}) {
+        SCOPED_TRACE(testing::Message() << c.strip << " " << c.id);
+        const std::string control = ControlText(ProcessorText(listed, c.strip), c.id);
+        if (c.layout == -1) {
+            EXPECT_TRUE(control.empty()) << control;
+            continue;
+        }
+        ASSERT_FALSE(control.empty()) << listed;
+        EXPECT_NE(control.find("\"35\":" + std::to_string(c.layout) + ","), std::string::npos) << control;
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -590,8 +591,8 @@ TEST_F(HostSimTest, TheVocalStripIgnoresTheHostsGainUntilASurfaceShowsIt)
 }
 
 // Started and given Session A, the adapter sends its start message (class 5,
-// code 13), asks H for the reset key's value, the only value the end of the
-// list asks for, and only then says it is ready.
+// code 13), asks H for the monitor's values and then the reset key's, the
+// only values the end of the list asks for, and only then says it is ready.
 TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
 {
     Run(std::string("load ") + KIVASLINK_PATH);
@@ -602,9 +603,13 @@ TEST_F(HostSimTest, SessionAsListEndsWithTheResetKeysRequestAndThenReady)
     std::vector<std::string> codes;
     for (const std::string& message : sent)
         codes.push_back(Field(message, "class") + " " + Field(message, "code"));
-    ASSERT_EQ(codes, (std::vector<std::string>{"5 13", "3 2", "5 7"}));
-    EXPECT_NE(sent[1].find(HostMessage(2, 8001, 0, 0, "")), std::string::npos) << sent[1];
-    EXPECT_EQ(Field(sent[2], "data"), "01") << sent[2];
+    ASSERT_EQ(codes, (std::vector<std::string>{"5 13", "3 2", "3 2", "3 2", "3 2", "3 2", "3 2", "3 2", "3 2", "5 7"}));
+    // The monitor asks first: the volume and its label, mute, dim and the
+    // three speaker sets.
+    const uint32_t asked[] = {5001, 5001, 5002, 5003, 5010, 5011, 5012, 8001};
+    for (size_t i = 0; i < std::size(asked); ++i)
+        EXPECT_NE(sent[i + 1].find(HostMessage(2, asked[i], 0, 0, "")), std::string::npos) << sent[i + 1];
+    EXPECT_EQ(Field(sent[9], "data"), "01") << sent[9];
     Run("stop");
     Run("release");
 }
@@ -670,3 +675,71 @@ TEST_F(HostSimTest, TheHostsNewStripNameReachesTheSurfacesNameDisplay)
 }
 
 }  // namespace
+
+// Session A's monitor on a surface program whose knob is assigned to the
+// volume knob (layout code 1): the program's turns reach H as the volume
+// law's values.
+TEST_F(HostSimTest, ASurfacesKnobOnTheMonitorSendsTheVolumeLawsValues)
+{
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json");
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status"), "0");
+    const int monitor = ProcessorIndex(SurfaceCommand(*surface, "list"), "Monitor");
+    ASSERT_GE(monitor, 0);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "assignknob " + std::to_string(monitor) + " 1"), "status"), "0");
+    struct Turn {
+        int index;
+        const char* value;
+    };
+    for (const Turn& turn : {Turn{246, "00000000"}, Turn{0, "008010c3"}, Turn{366, "00004041"}}) {
+        ASSERT_EQ(Field(SurfaceCommand(*surface, "reqmade 0 " + std::to_string(turn.index)), "status"), "0");
+        const std::string line = host_->WaitForLineWith(HostMessage(1, 5001, 4, 2, turn.value), 30000);
+        EXPECT_FALSE(line.empty()) << turn.index;
+    }
+    EndWith(*surface);
+}
+
+// Rounds of stop, start and Session A's list (the talkback strip tied to
+// the monitor each time) while a surface program assigns a knob to each
+// round's volume knob and turns it, its commands sent without waiting: no
+// round's end reaches a monitor or strip that is gone, and the last
+// round's knob still turns the volume.
+TEST_F(HostSimTest, RoundsOfStartListStopWhileASurfaceTurnsTheMonitorsVolume)
+{
+    constexpr int kRounds = 100;
+    const std::string list = std::string("list 1 ") + KIVAS_FIXTURES + "/session-a.json";
+    Run(std::string("load ") + KIVASLINK_PATH);
+    Run("create");
+    Run("setsink");
+    Run("start");
+    Run(list);
+    std::unique_ptr<ProbeProcess> surface = SurfaceOnTheNode(2);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "attach ZoziviX unit"), "status"), "0");
+    const std::string monitor = std::to_string(ProcessorIndex(SurfaceCommand(*surface, "list"), "Monitor"));
+    ASSERT_NE(monitor, "-1");
+    std::string line;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(surface->WriteLine("assignknob " + monitor + " 1"));
+        ASSERT_TRUE(surface->WriteLine("reqmade " + std::to_string(round) + " " + std::to_string(round % 367)));
+        Run("stop");
+        Run("start");
+        Run(list);
+        while (surface->ReadLine(line, 0)) {
+        }
+    }
+    const std::string assigned = SurfaceCommand(*surface, "assignknob " + monitor + " 1");
+    ASSERT_EQ(Field(assigned, "status"), "0") << assigned;
+    // The program numbers only the knobs it made: those of rounds whose
+    // monitor it did not find were not.
+    const int last = std::atoi(Field(assigned, "id").c_str()) - 100;
+    ASSERT_GE(last, 0) << assigned;
+    ASSERT_EQ(Field(SurfaceCommand(*surface, "reqmade " + std::to_string(last) + " 246"), "status"), "0");
+    EXPECT_FALSE(host_->WaitForLineWith(HostMessage(1, 5001, 4, 2, "00000000"), 30000).empty());
+    EndWith(*surface);
+}

@@ -5,6 +5,7 @@
 #include "adapters/kivas/controls/OmAdapterLockRelease.h"
 #include "adapters/kivas/core/KivasText.h"
 #include "adapters/kivas/processors/OmSystem.h"
+#include "client/KyCallbackArgForms.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ constexpr int32_t kChannelColor = 45;
 constexpr int32_t kChannelOrder = 47;
 constexpr uint32_t kColorFlags = 2;
 constexpr int32_t kTextTable = 2;
+constexpr int32_t kIntegerAttribute = 4;
+constexpr int32_t kSurfaceControlIsVisible = 12;
+// The control ids the panners' own pages take.
+constexpr uint32_t kFirstPannerPage = 28;
+constexpr uint32_t kLastPannerPage = 156;
 
 constexpr int32_t kAuxColor = 10066755;
 constexpr int32_t kMixColor = 10839648;
@@ -111,6 +117,7 @@ OmChannel::OmChannel(OmAdapterLink* adapter, int32_t channelNumber, OmParameterD
     if (name_ == u"Talkback")
         g_talkback = this;
     SetUpDisplay(formatDisplay_, 2, 5, format_);
+    pan_.SetChannelFormat(format_);
     SetAttributeInt32String(kChannelType, kind_, 0);
     SetPersistenceID(descriptor.GetExtraField(1));
     SetAttributeInt32Int32(kChannelColor, ChannelColor(identity), kColorFlags);
@@ -306,6 +313,19 @@ void OmChannel::RefreshValues()
         control->RequestValues();
     for (OmStripBuilder* builder : std::initializer_list<OmStripBuilder*>{&aux_, &pan_, &eq_, &dyn_, &inserts_})
         builder->Refresh();
+}
+
+void OmChannel::OnControlCallback(tEVT event, uint32_t, uint32_t controlId, uint32_t, KyControl*, void* value)
+{
+    if (event != kEVT_AttributeChange || value == nullptr)
+        return;
+    const auto* change = static_cast<const KyAttributeChangeForm*>(value);
+    if (change->secondWord != kIntegerAttribute || change->keyIsText != 0 || change->valueIsText != 0 ||
+        change->key != kSurfaceControlIsVisible || change->value != 1)
+        return;
+    if (controlId < kFirstPannerPage || controlId > kLastPannerPage)
+        return;
+    RunLocked([&] { pan_.SelectPannerById(static_cast<int32_t>(controlId)); });
 }
 
 void OmChannel::OnNameText(const std::u16string& text)

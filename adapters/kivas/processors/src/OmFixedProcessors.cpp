@@ -2,23 +2,10 @@
 
 namespace {
 
-// First control ids of the soft-key groups.
-constexpr int32_t kMonitorFirstGroup = 11;
-
 constexpr int32_t kProcessorType = 17;
 constexpr int32_t kMarkerProcessorType = 6;
 
 }  // namespace
-
-OmMonitor::OmMonitor(OmAdapterLink* adapter) : OmKyProcessorSoftKey(adapter, kMonitorFirstGroup)
-{
-    SetPersistenceID(u"Monitor");
-}
-
-OmMonitor::~OmMonitor()
-{
-    DestroyLibraryObject();
-}
 
 OmMarker::OmMarker(OmAdapterLink* adapter) : OmKyProcessor(adapter)
 {

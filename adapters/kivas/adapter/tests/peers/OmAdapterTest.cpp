@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <span>
 
 #include "adapters/kivas/adapter/tests/KivasRecorder.h"
 #include "adapters/kivas/controls/OmFaderTable.h"
@@ -18,9 +19,11 @@
 #include "adapters/kivas/controls/tests/FakeControl.h"
 #include "adapters/kivas/processors/OmChannelTable.h"
 #include "adapters/kivas/processors/OmFixedProcessors.h"
+#include "adapters/kivas/processors/OmMonitor.h"
 #include "adapters/kivas/processors/OmSystem.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyClientText.h"
+#include "client/KyPrimitiveGraph.h"
 #include "client/KyPrimitiveKinds.h"
 #include "client/KyPrimitiveTable.h"
 #include "client/KyTableManager.h"
@@ -656,4 +659,200 @@ TEST_F(OmAdapterStripTest, CommandKeysSendByValueTypeInTheirGroupAndOrder)
         EXPECT_EQ(length, c.mode == OmKyControlSwitch::kTwoState ? 1U : 0U);
         EXPECT_EQ(sent[0].hadData, c.mode == OmKyControlSwitch::kTwoState);
     }
+}
+
+// A stereo strip's two stereo panners, declared by the host: the page a
+// surface engages on the strip makes its panner current, the host's
+// balance draws the current one, and a surface turn reaches the host.
+TEST_F(OmAdapterStripTest, TheEngagedPannerPageOfAStripIsCurrentAndFollowsBothWays)
+{
+    Start();
+    Send(KivasMessage::Of(1, 1, 0, 0, {}));
+    for (const auto& [id, key] : {std::pair{3010U, "a1stmi"}, std::pair{3011U, "a2stmi"}}) {
+        Send(KivasMessage::Text(1, 3, id, std::string("Mixer|3|") + key + "|Balance"));
+        Send(KivasMessage::Text(1, 4, id, "Mixer|Keys (3 - Stereo Audio)"));
+        Send(KivasMessage::Text(1, 5, id, "Mixer|Strip-3"));
+        Send(KivasMessage::Float(1, 7, id, 0.0F));
+        Send(KivasMessage::Float(1, 8, id, 1.0F));
+    }
+    Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    OmChannel& keys = Strip(3);
+    Show(keys);
+    sink_.Take();
+    OmPan& pan = keys.Pan();
+    ASSERT_EQ(pan.Panners().size(), 2U);
+    PannerEntry* second = pan.Panners()[0].get();
+    PannerEntry* first = pan.Panners()[1].get();
+    ASSERT_EQ(pan.CurrentPanner(), first);
+    auto point = [&] {
+        KyPrimitiveGraph::tPoint at{-1.0F, -1.0F};
+        if (auto* graph = dynamic_cast<KyPrimitiveGraph*>(pan.GraphPoint(0)))
+            graph->GetPoint(at);
+        return at.x;
+    };
+    Host(KivasMessage::Text(3, 16, 3010, "0.8"));
+    Host(KivasMessage::Text(3, 16, 3011, "0.3"));
+    EXPECT_FLOAT_EQ(point(), 0.4F);
+
+    // Only an engaged page of a panner selects it.
+    struct Engage {
+        int32_t entryType;
+        int32_t keyIsText;
+        int32_t key;
+        int32_t value;
+        uint32_t control;
+        bool selects;
+    };
+    const uint32_t page = static_cast<uint32_t>(second->knobSet->ControlId());
+    for (const Engage& e :
+         {Engage{4, 0, 11, 1, page, false}, Engage{4, 0, 12, 0, page, false}, Engage{4, 1, 12, 1, page, false},
+          Engage{5, 0, 12, 1, page, false}, Engage{4, 0, 12, 1, 27, false}, Engage{4, 0, 12, 1, 157, false},
+          Engage{4, 0, 12, 1, page, true}}) {
+        KyAttributeChangeForm form{};
+        form.secondWord = e.entryType;
+        form.keyIsText = e.keyIsText;
+        form.key = e.key;
+        form.value = e.value;
+        keys.OnControlCallback(kEVT_AttributeChange, 0, e.control, 0, nullptr, &form);
+        EXPECT_EQ(pan.CurrentPanner(), e.selects ? second : first) << e.key << " " << e.value << " " << e.control;
+    }
+    EXPECT_FLOAT_EQ(point(), 0.15F);
+
+    // A turn of the second panner's Balance on its page.
+    auto* balance = dynamic_cast<OmKyControlKnobCellPan*>(adapter_->FindParameterControl(3011));
+    ASSERT_NE(balance, nullptr);
+    float value = 0.0F;
+    ASSERT_EQ(balance->Knob()->GetValueAtFloat(150, value), 0);
+    keys.OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, page, static_cast<uint32_t>(balance->memberIndex), 0,
+                             balance->Knob(), 150, nullptr);
+    char text[32];
+    std::snprintf(text, sizeof text, "3 1 3011 2 %g", static_cast<double>(value));
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{text}));
+    EXPECT_FLOAT_EQ(point(), value * 0.5F);
+}
+
+// Session A's monitor: no talkback parameter, so the strip "Talkback"
+// stands in for it.
+const Declared kMonitorA[] = {
+    {5001, "Monitor|Volume dB", "Monitor|Volume", "Monitor|v"},
+    {5002, "Monitor|Volume Mute", "Monitor|Mute", "Monitor|m"},
+    {5003, "Monitor|Volume Dim", "Monitor|Dim", "Monitor|d"},
+    {5010, "Monitor|SpeakerSet|000|On", "Monitor|Speakers|Main", "Monitor|s0"},
+    {5011, "Monitor|SpeakerSet|001|On", "Monitor|Speakers|Alt 1", "Monitor|s1"},
+    {5012, "Monitor|SpeakerSet|002|On", "Monitor|Speakers|Alt 2", "Monitor|s2"},
+};
+
+class OmAdapterMonitorTest : public OmAdapterStripTest {
+protected:
+    void DeclareWithMonitor()
+    {
+        Start();
+        Send(KivasMessage::Of(1, 1, 0, 0, {}));
+        for (std::span<const Declared> list :
+             {std::span<const Declared>(kSessionA), std::span<const Declared>(kMonitorA)}) {
+            for (const Declared& d : list) {
+                Send(KivasMessage::Text(1, 3, d.id, d.path));
+                Send(KivasMessage::Text(1, 4, d.id, d.detail));
+                Send(KivasMessage::Text(1, 5, d.id, d.extra));
+            }
+        }
+        Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    }
+    OmMonitor& Monitor() { return dynamic_cast<OmMonitor&>(*adapter_->Processors().at(3)); }
+    void SurfaceMonitor(uint32_t control, uint16_t value, KyPrimitiveControl* primitive = nullptr)
+    {
+        Monitor().OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, control, 0, 0, primitive, value, nullptr);
+    }
+    static uint16_t StateOf(OmKyControlSwitch& key) { return IndexOf(key.Switch(), 0); }
+};
+
+TEST_F(OmAdapterMonitorTest, TheListEndsWithTheMonitorsRequestsBeforeTheResetKeysAndReady)
+{
+    DeclareWithMonitor();
+    EXPECT_EQ(Lines(sink_.Take()),
+              (Lines_{"5 13 1 0", "3 2 5001 0", "3 2 5001 0", "3 2 5002 0", "3 2 5003 0", "3 2 5010 0", "3 2 5011 0",
+                      "3 2 5012 0", "3 2 8001 0", "5 7 4294967295 1 1"}));
+    EXPECT_EQ(adapter_->FindParameterControl(5001), &Monitor().VolumeKnob());
+    EXPECT_EQ(Monitor().TalkbackFader(), Strip(2).GetFader());
+}
+
+TEST_F(OmAdapterMonitorTest, TheTalkbackStripStandsInForTheHostsTalkback)
+{
+    DeclareWithMonitor();
+    sink_.Take();
+    OmMonitor& monitor = Monitor();
+    ASSERT_EQ(monitor.FindControl(9, 0), &monitor.TalkbackChannelSwitch());
+    ASSERT_EQ(monitor.FindControl(10, 0), &monitor.TalkbackChannelKnob());
+    EXPECT_EQ(monitor.FindControl(8, 0), nullptr);
+
+    // Talking unmutes the talkback strip and dims the monitor.
+    SurfaceMonitor(9, 1);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 1 2002 1 0", "3 5 5003 1 1", "3 1 5003 1 1", "3 5 5003 1 0"}));
+    EXPECT_EQ(StateOf(monitor.DimSwitch()), 1);
+
+    // The host muting the strip ends the talk.
+    Host(KivasMessage::Of(3, 1, 2002, 1, {1}));
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 5 5003 1 1", "3 1 5003 1 0", "3 5 5003 1 0"}));
+    EXPECT_EQ(StateOf(monitor.TalkbackChannelSwitch()), 0);
+    EXPECT_EQ(StateOf(monitor.DimSwitch()), 0);
+
+    // The talkback knob is on the faders' law and moves the strip's level.
+    KyPrimitiveControl* level = monitor.TalkbackChannelKnob().KnobMember(0);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(level->IsUsingAlternateTable());
+    for (uint16_t index : {728, 6}) {
+        level->SetCurrentIndex(index, 0);
+        SurfaceMonitor(10, index, level);
+    }
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 1 2001 2 0", "3 1 2001 2 -100"}));
+}
+
+TEST_F(OmAdapterMonitorTest, TheVolumeKnobSendsTheLawsValuesWithoutTouch)
+{
+    DeclareWithMonitor();
+    sink_.Take();
+    KyPrimitiveControl* knob = Monitor().VolumeKnob().KnobMember(0);
+    for (uint16_t index : {246, 0, 366})
+        SurfaceMonitor(0, index, knob);
+    EXPECT_EQ(Lines(sink_.Take()), (Lines_{"3 1 5001 2 0", "3 1 5001 2 -144.5", "3 1 5001 2 12"}));
+    // The host's value moves it.
+    Host(KivasMessage::Float(3, 1, 5001, -7.36F));
+    EXPECT_EQ(IndexOf(Monitor().VolumeKnob().Knob(), 0), 200);
+}
+
+// The channel table names a strip's panners after the mix buses, in the
+// order the panners were declared: the first declared takes the last
+// mix strip's name.
+TEST_F(OmAdapterStripTest, PannersTakeTheMixBusNamesAsTheirMainCellsLongLabels)
+{
+    const Declared list[] = {
+        {3010, "Mixer|3|a1stmi|Balance", "Mixer|Keys (3 - Stereo Audio)", "Mixer|Strip-3"},
+        {3011, "Mixer|3|a1stmi|Bus Selector #1", "Mixer|Keys (3 - Stereo Audio)", "Mixer|Strip-3"},
+        {3020, "Mixer|3|a2stmi|Bus Selector #1", "Mixer|Keys (3 - Stereo Audio)", "Mixer|Strip-3"},
+        {5001, "Mixer|5|s2ga|Gain", "Mixer|Mix A (5 - Stereo Mix)", "Mixer|Strip-5"},
+        {6001, "Mixer|6|s2ga|Gain", "Mixer|Mix B (6 - Stereo Mix)", "Mixer|Strip-6"},
+    };
+    Start();
+    Send(KivasMessage::Of(1, 1, 0, 0, {}));
+    for (const Declared& d : list) {
+        Send(KivasMessage::Text(1, 3, d.id, d.path));
+        Send(KivasMessage::Text(1, 4, d.id, d.detail));
+        Send(KivasMessage::Text(1, 5, d.id, d.extra));
+    }
+    Send(KivasMessage::Of(1, 2, 0, 0, {}));
+    OmPan& pan = Strip(3).Pan();
+    ASSERT_EQ(pan.Panners().size(), 2U);
+    const auto longLabel = [](OmKyControlKnobCellPan* cell) {
+        KyPrimitiveControl* labels = nullptr;
+        tString text;
+        if (cell == nullptr || cell->Wrapper().GetPrimitive(3, labels) != 0 || labels == nullptr ||
+            labels->GetValueAtString(0, text, 2) != 0)
+            return std::string("?");
+        return Utf8FromWide(text);
+    };
+    // Published highest first: ST2, then ST1.
+    EXPECT_EQ(Utf8FromWide(pan.Panners()[0]->shortName), "ST2");
+    EXPECT_EQ(longLabel(pan.Panners()[0]->mainCell), "Mix A");
+    EXPECT_EQ(longLabel(pan.Panners()[1]->mainCell), "Mix B");
+    EXPECT_EQ(adapter_->FindParameterControl(3011), pan.Panners()[1]->mainCell);
 }

@@ -6,22 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/controls/tests/HostLink.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/RazevManager.h"
 
 namespace {
-
-// The adapter the processor's handlers need; the LED sends nothing.
-class QuietLink final : public OmAdapterLink {
-public:
-    KyLock& GetLock() override { return lock; }
-    void SendToHost(const KivasMessageHeader&, const void*) override { ++sent; }
-    void SetParameterControl(uint32_t, OmKyControl*) override {}
-    void RemoveParameterControl(uint32_t) override {}
-
-    KyLock lock;
-    int sent = 0;
-};
 
 class OmKyControlLedTest : public ::testing::Test {
 protected:

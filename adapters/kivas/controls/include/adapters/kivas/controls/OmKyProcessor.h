@@ -68,11 +68,20 @@ public:
     // Nothing for parameter id 0xFFFFFFFF, without an adapter or a sink.
     static void SendToHost(const KivasMessageHeader& header, const void* data);
 
-private:
+protected:
     // A library thread's handler, under the adapter lock, unless stopped.
     template <class Handler>
-    void RunLocked(Handler&& handler);
+    void RunLocked(Handler&& handler)
+    {
+        KyLock* lock = GetAdapterLock();
+        if (lock == nullptr)
+            return;
+        KyScopedLock hold(*lock);
+        if (!stopped_.load(std::memory_order_acquire))
+            handler();
+    }
 
+private:
     // Routing is filled while the node is frozen, under the adapter lock,
     // and read by the handlers under it.
     std::map<std::pair<uint32_t, uint32_t>, OmKyControl*> routing_;

@@ -17,6 +17,7 @@
 #include "adapters/kivas/processors/OmAux.h"
 #include "adapters/kivas/processors/OmDyn.h"
 #include "adapters/kivas/processors/OmEq.h"
+#include "adapters/kivas/processors/OmPan.h"
 #include "adapters/kivas/processors/OmStripBuilders.h"
 
 class OmChannel final : public OmKyProcessor, public OmStripLink {
@@ -28,6 +29,8 @@ public:
     OmKyControl* BindParameter(OmParameterDescriptor& descriptor) override;
     void OnParametersComplete() override;
     void RefreshValues() override;
+    // A surface engaging a panner's page makes that panner current.
+    void OnControlCallback(tEVT event, uint32_t a, uint32_t b, uint32_t c, KyControl* control, void* value) override;
 
     void OnNameText(const std::u16string& text) override;
     void FocusParameter(int32_t parameterId, bool fromStripKey) override;
@@ -42,6 +45,7 @@ public:
     const std::u16string& GetKind() const { return kind_; }
     void SetAuxSendName(int32_t index, const std::u16string& name) { aux_.SetSendName(index, name); }
     void SetMixBusName(int32_t index, const std::u16string& name) { pan_.SetBusName(index, name); }
+    OmPan& Pan() { return pan_; }
 
     // The identity taken from detail field 1, "name (n - format kind)".
     struct Identity {
@@ -85,7 +89,7 @@ private:
     std::u16string firstToolSetName_;
     OmEq eq_{this, 19, 20, 21};
     OmDyn dyn_{this, 22, 23};
-    OmPan pan_;
+    OmPan pan_{this, 27, 28, 25, 26};
     OmAux aux_{this, 24};
     OmInserts inserts_;
 };

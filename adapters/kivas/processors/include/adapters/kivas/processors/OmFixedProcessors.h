@@ -1,6 +1,6 @@
 // The adapter's fixed processors, each published under its name
-// ("Om-System" is OmSystem.h's, the edit controllers, the transport and
-// the key commands have headers of their own).
+// ("Om-System" is OmSystem.h's, the edit controllers, the transport, the
+// monitor and the key commands have headers of their own).
 #pragma once
 
 #include <cstdint>
@@ -8,13 +8,8 @@
 #include "adapters/kivas/controls/OmKyProcessorSoftKey.h"
 #include "adapters/kivas/processors/OmCommand.h"
 #include "adapters/kivas/processors/OmEditController.h"
+#include "adapters/kivas/processors/OmMonitor.h"
 #include "adapters/kivas/processors/OmTransport.h"
-
-class OmMonitor final : public OmKyProcessorSoftKey {
-public:
-    explicit OmMonitor(OmAdapterLink* adapter);
-    ~OmMonitor() override;
-};
 
 // "Om-Marker": an empty switch array.
 class OmMarker final : public OmKyProcessor {

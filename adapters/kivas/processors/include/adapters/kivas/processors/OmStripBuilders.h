@@ -20,9 +20,3 @@ public:
 };
 
 class OmInserts final : public OmStripBuilder {};
-
-// The mix-bus selectors are named after the mix buses.
-class OmPan final : public OmStripBuilder {
-public:
-    void SetBusName(int32_t, const std::u16string&) {}
-};
