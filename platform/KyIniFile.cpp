@@ -3,6 +3,7 @@
 #include "platform/KyProgramFolder.h"
 #include "platform/KyReadFile.h"
 #include "platform/KySettingsData.h"
+#include "platform/KyText.h"
 
 namespace {
 
@@ -27,12 +28,7 @@ bool SameName(std::string_view a, std::string_view b)
 // Cuts text to at most max bytes without splitting a UTF-8 sequence.
 void Limit(std::string& text, std::size_t max)
 {
-    if (text.size() <= max)
-        return;
-    std::size_t end = max;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    text.resize(end);
+    text = KyCutUtf8(text, max);
 }
 
 }  // namespace

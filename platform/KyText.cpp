@@ -85,3 +85,15 @@ void KyAssignWide(std::u16string& wide, const char16_t* wideText)
     else
         wide.assign(wideText);
 }
+
+std::string KyCutUtf8(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t end = maxBytes;
+    // Back over the continuation bytes of a character that does not end
+    // within the limit, then over its lead byte.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}

@@ -24,3 +24,6 @@ std::string KyNarrowString(const std::u16string& wide);
 
 // Sets wide to a zero-terminated wide text (null: empty).
 void KyAssignWide(std::u16string& wide, const char16_t* wideText);
+
+// The text cut to at most maxBytes bytes, never inside a UTF-8 sequence.
+std::string KyCutUtf8(const std::string& text, size_t maxBytes);

@@ -1,5 +1,6 @@
 #include "platform/KyThread.h"
 
+#include "platform/KyText.h"
 #include "platform/KyThreadPriority.h"
 #include "platform/PlatformLog.h"
 
@@ -107,12 +108,7 @@ uint32_t KyThread::GetThreadId() const
 
 std::string KyThread::SystemThreadName(const std::string& name)
 {
-    size_t len = name.size() < 15 ? name.size() : 15;
-    // Never end inside a UTF-8 sequence: back off continuation bytes.
-    if (len < name.size())
-        while (len > 0 && (static_cast<unsigned char>(name[len]) & 0xC0) == 0x80)
-            --len;
-    return name.substr(0, len);
+    return KyCutUtf8(name, 15);
 }
 
 void KyThread::ApplySettingsToCallingThread() const

@@ -11,6 +11,7 @@
 #include "platform/CKyRegistry.h"
 #include "platform/CrashReportPaths.h"
 #include "platform/KySettingsStore.h"
+#include "platform/KyText.h"
 
 namespace {
 
@@ -55,16 +56,6 @@ struct SectionData {
 #pragma pack(pop)
 static_assert(sizeof(ControlRoomData) == 16 && sizeof(MonitorData) == 8 && sizeof(TalkbackData) == 24 &&
               sizeof(SectionData) == 20);
-
-// A text cut to at most length bytes at the start of a character.
-std::string Cut(const std::string& text, size_t length)
-{
-    if (text.size() <= length)
-        return text;
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80)
-        --length;
-    return text.substr(0, length);
-}
 
 std::string Numbered(const char* format, int number)
 {
@@ -236,7 +227,7 @@ bool ReadHardwareDriverName(std::string& name)
     const auto found = values->find("Driver");
     if (found == values->end() || !found->second.isString)
         return false;
-    name = Cut(found->second.data, kLongestMachineDriverName);
+    name = KyCutUtf8(found->second.data, kLongestMachineDriverName);
     return true;
 }
 
@@ -331,7 +322,7 @@ void CKWVSetupBlock::Load(const std::string& path)
     ReadIntList(file, "OutputPorts", "Output", enabledOutputs, kPorts);
     enabledInputCount = KeepPorts(enabledInputs, enabledInputCount);
     enabledOutputCount = KeepPorts(enabledOutputs, enabledOutputCount);
-    driverName = Cut(ReadString(file, "General", "Driver", "unknown"), kLongestDriverName);
+    driverName = KyCutUtf8(ReadString(file, "General", "Driver", "unknown"), kLongestDriverName);
     if (api == nullptr || !api->IsBound() || api->VAISetDim == nullptr)
         return;
     CVspAPI& vai = *api;
@@ -362,7 +353,7 @@ void CKWVSetupBlock::Load(const std::string& path)
     TalkbackData talkback{};
     if (ReadStruct(file, "Talkback", "Data", &talkback, sizeof talkback)) {
         VAITalkbackRecord record{};
-        const std::string name = Cut(ReadString(file, "Talkback", "Name", "Talkback"), kLongestName);
+        const std::string name = KyCutUtf8(ReadString(file, "Talkback", "Name", "Talkback"), kLongestName);
         std::memcpy(record.name, name.data(), name.size());
         record.level = talkback.level;
         std::memcpy(record.sends, talkback.sends, sizeof record.sends);
@@ -390,7 +381,7 @@ void CKWVSetupBlock::Load(const std::string& path)
             continue;
         int32_t identifier = 0;
         // The channel count follows the format; the stored one is not used.
-        vai.VAICreateSect(data.tag, Cut(ReadString(file, section, "Name", ""), kLongestName), data.startChannel,
+        vai.VAICreateSect(data.tag, KyCutUtf8(ReadString(file, section, "Name", ""), kLongestName), data.startChannel,
                           data.format, data.format, &identifier);
     }
     for (int destination = 0; destination < kDestinations; ++destination) {

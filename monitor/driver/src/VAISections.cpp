@@ -4,6 +4,7 @@
 #include "VAIArguments.h"
 #include "VAIExports.h"
 #include "VAIProcess.h"
+#include "platform/KyText.h"
 
 namespace {
 
@@ -13,14 +14,9 @@ constexpr int32_t kOutOfRangeIdentifier = 99;
 // is longer than the field holds.
 void CopyName(char (&field)[260], const std::string& name)
 {
-    size_t length = name.size();
-    if (length >= sizeof field) {
-        length = sizeof field - 1;
-        while (length > 0 && (static_cast<unsigned char>(name[length]) & 0xC0) == 0x80)
-            --length;
-    }
-    std::memcpy(field, name.data(), length);
-    field[length] = '\0';
+    const std::string cut = KyCutUtf8(name, sizeof field - 1);
+    std::memcpy(field, cut.data(), cut.size());
+    field[cut.size()] = '\0';
 }
 
 int FirstSlotOf(int32_t format)

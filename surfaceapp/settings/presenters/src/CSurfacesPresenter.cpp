@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CTabSettings.h"
+#include "platform/KyText.h"
 #include "surfaceapp/config/CDeravuSettings.h"
 #include "surfaceapp/hardware/SurfaceInfo.h"
 
@@ -144,14 +145,7 @@ void CSurfacesPresenter::OnMove(int32_t delta)
 
 std::string CSurfacesPresenter::CutName(const std::string& name)
 {
-    if (name.size() <= kNameBytes)
-        return name;
-    size_t end = kNameBytes;
-    // Back over the continuation bytes of a character that does not end
-    // within the limit, then over its lead byte.
-    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
-        --end;
-    return name.substr(0, end);
+    return KyCutUtf8(name, kNameBytes);
 }
 
 bool CSurfacesPresenter::OnRenamed(const std::shared_ptr<SurfaceInfo>& unit, const std::string& text, bool modified)
