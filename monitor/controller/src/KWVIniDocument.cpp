@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/KyIniFile.h"
 #include "platform/KyReplaceFile.h"
 
 namespace {
@@ -129,19 +130,10 @@ int KWVIniDocument::FindSection(const std::string& section) const
 
 std::optional<std::string> KWVIniDocument::Get(const std::string& section, const std::string& key) const
 {
-    const int header = FindSection(section);
-    if (header < 0)
+    std::string value;
+    if (!KyFindIniValue(Text(), section, key, value))
         return std::nullopt;
-    for (size_t k = static_cast<size_t>(header) + 1; k < lines_.size() && !HeaderName(lines_[k]); ++k) {
-        const std::optional<std::string> name = KeyOf(lines_[k]);
-        if (!name || !SameName(*name, key))
-            continue;
-        std::string value = Trimmed(lines_[k].substr(lines_[k].find('=') + 1));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        return value;
-    }
-    return std::nullopt;
+    return value;
 }
 
 void KWVIniDocument::Set(const std::string& section, const std::string& key, const std::string& value)

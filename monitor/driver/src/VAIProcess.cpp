@@ -73,11 +73,9 @@ VAISharedBlock* VAIProcess::Attached()
 
 int32_t VAIProcess::TakeSlot()
 {
-    const std::string scope = VAISharedBlock::CurrentScope();
     int fds[kVAIClientSlots] = {-1, -1};
     for (int slot = 0; slot < kVAIClientSlots; ++slot) {
-        // The slot files' names need the block's; a scope's files are made
-        // beside its load lock.
+        // A scope's slot files lie beside its load lock.
         fds[slot] = open(block_->SlotFile(slot).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fds[slot] < 0) {
             for (const int fd : fds) {
