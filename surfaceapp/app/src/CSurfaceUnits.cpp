@@ -243,17 +243,14 @@ void CSurfaceUnits::AddSurfaces(const Units& units, int flags)
             ready.push_back(unit);
     }
     if (!waiting.empty()) {
-        struct Request {
-            Units units;
-            std::atomic<size_t> remaining;
-        };
-        // One more than the links: the last to arrive, this loop included,
-        // adds the request.
-        auto request = std::make_shared<Request>();
+        // One more than the links: the last to arrive, this call included,
+        // lets the request be added once those before it are.
+        auto request = std::make_shared<LinkRequest>();
+        request->flags = flags;
         request->remaining.store(waiting.size() + 1);
-        auto arrive = [this, request, flags] {
+        auto arrive = [this, request] {
             if (request->remaining.fetch_sub(1) == 1)
-                PostToWorker([this, request, flags] { AddSurfaces(request->units, flags); });
+                PostToWorker([this] { AddLinkedRequests(); });
         };
         std::set<std::shared_ptr<SurfaceInfo>> started;
         for (const auto& unit : waiting) {
@@ -266,7 +263,16 @@ void CSurfaceUnits::AddSurfaces(const Units& units, int flags)
         for (const auto& unit : units)
             if (started.count(unit) != 0 || std::find(ready.begin(), ready.end(), unit) != ready.end())
                 request->units.push_back(unit);
+        linkRequests_.push_back(request);
         arrive();
+        return;
+    }
+    if (!linkRequests_.empty() && !bypassLinkQueue_) {
+        // Behind a request still linking: it waits its turn.
+        auto request = std::make_shared<LinkRequest>();
+        request->units = ready;
+        request->flags = flags;
+        linkRequests_.push_back(request);
         return;
     }
     if (ready.empty())
@@ -278,6 +284,17 @@ void CSurfaceUnits::AddSurfaces(const Units& units, int flags)
     }
     clutch_.Disengage();
     DoAddSurfaces(ready, flags | kEngageTwice);
+}
+
+void CSurfaceUnits::AddLinkedRequests()
+{
+    while (!linkRequests_.empty() && linkRequests_.front()->remaining.load() == 0) {
+        const std::shared_ptr<LinkRequest> request = linkRequests_.front();
+        linkRequests_.pop_front();
+        bypassLinkQueue_ = true;
+        AddSurfaces(request->units, request->flags);
+        bypassLinkQueue_ = false;
+    }
 }
 
 bool CSurfaceUnits::Connecting() const
@@ -514,7 +531,9 @@ void CSurfaceUnits::ProcessDeferredSurfOpers()
     switch (record.kind) {
         case kAdd:
             QLS::Log(kTags, "%s deferred add.  Queuing...", "processDeferredSurfOpers");
+            bypassLinkQueue_ = true;
             AddSurfaces(record.units, record.flags);
+            bypassLinkQueue_ = false;
             break;
         case kRemove:
             QLS::Log(kTags, "%s deferred remove.  Queuing...", "processDeferredSurfOpers");

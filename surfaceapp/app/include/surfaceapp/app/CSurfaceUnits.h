@@ -134,6 +134,9 @@ private:
     void DoReorder(bool up, const Units& units, int flags);
     void DoReorderAll(const Units& order, int flags);
     void Defer(int kind, const Units& units, int flags, bool up = false);
+    // Adds, in the order they were asked, the requests at the head of the
+    // link queue whose links have all ended one way or the other.
+    void AddLinkedRequests();
     void ProcessDeferredSurfOpers();
     void DoProcessSurfaceChange();
     void DoAllSurfaceListUpdate(bool newUnit);
@@ -163,6 +166,18 @@ private:
     // Worker thread only: the deferred list operations; the names of units
     // in use whose DNS-SD service went.
     std::deque<Deferred> deferred_;
+    // Worker thread: the add requests whose units are being linked, in
+    // the order asked; one waits for those before it, so that adds are
+    // taken in that order however their links end.
+    struct LinkRequest {
+        Units units;
+        int flags;
+        std::atomic<size_t> remaining;
+    };
+    std::deque<std::shared_ptr<LinkRequest>> linkRequests_;
+    // Set while a request leaves the queue or a deferred one is replayed:
+    // both were asked before those still linking.
+    bool bypassLinkQueue_ = false;
     std::set<std::string> goneServices_;
     // Worker thread: each unit in use by identifier, with its claims
     // released when it was taken into use.
