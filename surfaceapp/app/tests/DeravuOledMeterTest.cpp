@@ -42,12 +42,14 @@ protected:
         return QImage(QString::fromStdString(path)).convertToFormat(QImage::Format_RGB32);
     }
     // The display's picture once it passes the test; the last one taken
-    // (or null) when it never does.
-    QImage PictureBecoming(int section, const std::string& name, const std::function<bool(const QImage&)>& wanted)
+    // (or null) when it never does. poll runs before each picture.
+    QImage PictureBecoming(int section, const std::string& name, const std::function<bool(const QImage&)>& wanted,
+                           const std::function<void(int)>& poll)
     {
         QImage shown;
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
-        for (;;) {
+        for (int round = 0;; ++round) {
+            poll(round);
             shown = Picture(section, name);
             if (!shown.isNull() && wanted(shown))
                 return shown;
@@ -92,9 +94,14 @@ TEST_F(DeravuOledMeterTest, ABatchedLevelFromTheApplicationMovesOnlyItsMeterOnTh
     // their slots, so that the level goes into the datagrams.
     ASSERT_FALSE(p_->SeenOrLine("\"shown\":[{").empty()) << "P was never asked for its meters";
     // Leg 0 of the fourth strip's meter, well above the lowest segment.
-    ASSERT_TRUE(Succeeded(p_->Command("setindex strip4 10034 0 100")));
-    const QImage after = PictureBecoming(3, "deravu-oled-meter-display-3",
-                                         [](const QImage& shown) { return LitPixels(shown, kMeterWidth) > 0; });
+    // Levels are datagrams that may be lost and meters fall back: the
+    // level is sent again, a step apart so that it is a change, until the
+    // meter shows it.
+    const QImage after = PictureBecoming(
+        3, "deravu-oled-meter-display-3", [](const QImage& shown) { return LitPixels(shown, kMeterWidth) > 0; },
+        [this](int round) {
+            ASSERT_TRUE(Succeeded(p_->Command("setindex strip4 10034 0 " + std::to_string(100 - round % 2))));
+        });
     ASSERT_FALSE(after.isNull());
     EXPECT_GT(LitPixels(after, kMeterWidth), 0) << "the level never reached display 3's meter";
     const QImage rgbBefore = before.convertToFormat(QImage::Format_RGB32);
