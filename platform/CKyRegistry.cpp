@@ -107,6 +107,23 @@ uint32_t CKyRegistry::DeleteStringEntry(const std::vector<std::string>& keyNames
     return kFailed;
 }
 
+uint32_t CKyRegistry::DeleteKey(const std::vector<std::string>& keyNames)
+{
+    const std::string keyPath = FullKeyPath(keyNames);
+    bool present = false;
+    const bool written =
+        KySettingsData::IsValidKeyPath(keyPath) && KySettingsStore::Current().Update([&](KySettingsData& data) {
+            present = data.KeyExists(kRoot, keyPath);
+            if (present)
+                data.RemoveKey(kRoot, keyPath);
+            return present;
+        });
+    if (written || (!present && KySettingsData::IsValidKeyPath(keyPath)))
+        return 0;
+    KyPlatformLogError("CKyRegistry::DeleteKey failed on path %s", keyPath.c_str());
+    return kFailed;
+}
+
 bool CKyRegistry::KeyExists(const std::string& path, bool belowMaker)
 {
     const std::string keyPath = belowMaker ? FullKeyPath({path}) : path;

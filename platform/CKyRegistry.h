@@ -26,6 +26,9 @@ public:
     // key: 0 when the key exists, whether or not it held the value; kFailed
     // when it does not, or when the deletion could not be written.
     static uint32_t DeleteStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName);
+    // Deletes the key keyNames with all its values: 0 when it is gone (or
+    // was not there), kFailed when the deletion could not be written.
+    static uint32_t DeleteKey(const std::vector<std::string>& keyNames);
 
     // The same through a "/"-separated setting path: all parts but the last
     // name keys, the last names the value.

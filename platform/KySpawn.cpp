@@ -8,7 +8,7 @@
 
 extern char** environ;
 
-pid_t KySpawnProgram(const std::string& path, const std::vector<std::string>& args)
+pid_t KySpawnProgram(const std::string& path, const std::vector<std::string>& args, const std::string& workingFolder)
 {
     if (path.empty())
         return -1;
@@ -24,8 +24,13 @@ pid_t KySpawnProgram(const std::string& path, const std::vector<std::string>& ar
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!workingFolder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
     pid_t child = -1;
-    const int rc = posix_spawn(&child, path.c_str(), nullptr, &attr, argv.data(), environ);
+    const int rc = posix_spawn(&child, path.c_str(), &actions, &attr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attr);
     return rc == 0 ? child : -1;
 }

@@ -50,6 +50,21 @@ TEST_F(CKyRegistryTest, DeleteRemovesOnlyTheValueAndNeverMakesTheKey)
     EXPECT_FALSE(CKyRegistry::KeyExists("Del\\Missing", true));
 }
 
+TEST_F(CKyRegistryTest, DeleteKeyRemovesTheKeyWithItsValuesAndLeavesItsNeighbours)
+{
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"Slots", "One"}, "a", "1"), 0u);
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"Slots", "One"}, "b", "2"), 0u);
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"Slots", "Two"}, "a", "3"), 0u);
+    EXPECT_EQ(CKyRegistry::DeleteKey({"Slots", "One"}), 0u);
+    EXPECT_FALSE(CKyRegistry::KeyExists("Slots\\One", true));
+    EXPECT_EQ(CKyRegistry::FindStringEntry({"Slots", "One"}, "a"), "");
+    EXPECT_EQ(CKyRegistry::FindStringEntry({"Slots", "Two"}, "a"), "3");
+    // A key that is not there is gone already.
+    EXPECT_EQ(CKyRegistry::DeleteKey({"Slots", "One"}), 0u);
+    // A key path that cannot name a key.
+    EXPECT_EQ(CKyRegistry::DeleteKey({"Slots", ""}), CKyRegistry::kFailed);
+}
+
 TEST_F(CKyRegistryTest, ValuesRoundTrip)
 {
     const std::string values[] = {

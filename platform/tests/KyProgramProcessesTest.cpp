@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -72,6 +74,22 @@ TEST_F(ProgramProcessesTest, SpawnedProgramIsReapedByItsPid)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(waitpid(child, nullptr, WNOHANG), -1);
     EXPECT_EQ(KySpawnProgram("/nonexistent/program"), -1);
+}
+
+TEST_F(ProgramProcessesTest, SpawnedProgramRunsInTheWorkingFolderGiven)
+{
+    KyTempFolder folder("ky-spawn-");
+    const pid_t child = KySpawnProgram("/bin/sh", {"-c", "pwd -P > here.txt"}, folder.Path().string());
+    ASSERT_GT(child, 0);
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+    std::ifstream written(folder.Path() / "here.txt");
+    std::string line;
+    std::getline(written, line);
+    EXPECT_EQ(line, std::filesystem::canonical(folder.Path()).string());
+    // A folder that cannot be entered starts nothing.
+    EXPECT_EQ(KySpawnProgram("/bin/sh", {"-c", "exit 0"}, (folder.Path() / "missing").string()), -1);
 }
 
 TEST_F(ProgramProcessesTest, BroadcastReachesEveryOtherProgramButNotOurs)
