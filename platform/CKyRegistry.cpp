@@ -107,6 +107,24 @@ uint32_t CKyRegistry::DeleteStringEntry(const std::vector<std::string>& keyNames
     return kFailed;
 }
 
+std::vector<std::pair<std::string, std::string>> CKyRegistry::StringEntries(const std::vector<std::string>& keyNames)
+{
+    std::vector<std::pair<std::string, std::string>> entries;
+    const std::string keyPath = FullKeyPath(keyNames);
+    KySettingsData data;
+    if (!KySettingsData::IsValidKeyPath(keyPath) || !KySettingsStore::Current().Load(data))
+        return entries;
+    const KySettingsValues* values = data.FindKey(kRoot, keyPath);
+    if (values == nullptr)
+        return entries;
+    for (const auto& [name, value] : *values) {
+        if (!value.isString || value.data.size() + 1 > kReadBufferSize)
+            continue;
+        entries.emplace_back(name, value.data.substr(0, value.data.find('\0')));
+    }
+    return entries;
+}
+
 uint32_t CKyRegistry::DeleteKey(const std::vector<std::string>& keyNames)
 {
     const std::string keyPath = FullKeyPath(keyNames);

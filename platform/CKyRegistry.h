@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CKyRegistry {
@@ -26,6 +27,10 @@ public:
     // key: 0 when the key exists, whether or not it held the value; kFailed
     // when it does not, or when the deletion could not be written.
     static uint32_t DeleteStringEntry(const std::vector<std::string>& keyNames, const std::string& valueName);
+    // The string values of the key keyNames as (name, text), in the store's
+    // order of names; a value too long for the read buffer is left out, as
+    // one that cannot be read. Empty when the key is missing.
+    static std::vector<std::pair<std::string, std::string>> StringEntries(const std::vector<std::string>& keyNames);
     // Deletes the key keyNames with all its values: 0 when it is gone (or
     // was not there), kFailed when the deletion could not be written.
     static uint32_t DeleteKey(const std::vector<std::string>& keyNames);

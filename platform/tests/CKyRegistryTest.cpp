@@ -65,6 +65,19 @@ TEST_F(CKyRegistryTest, DeleteKeyRemovesTheKeyWithItsValuesAndLeavesItsNeighbour
     EXPECT_EQ(CKyRegistry::DeleteKey({"Slots", ""}), CKyRegistry::kFailed);
 }
 
+TEST_F(CKyRegistryTest, StringEntriesListTheReadableTextsOfOneKey)
+{
+    EXPECT_TRUE(CKyRegistry::StringEntries({"List"}).empty());
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"List"}, "b", "2"), 0u);
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"List"}, "a", "1"), 0u);
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"List", "Below"}, "c", "3"), 0u);
+    ASSERT_EQ(CKyRegistry::AddStringEntry({"List"}, "long", std::string(CKyRegistry::kMaxValueLength, 'x')), 0u);
+    const auto entries = CKyRegistry::StringEntries({"List"});
+    using Entry = std::pair<std::string, std::string>;
+    EXPECT_EQ(entries,
+              (std::vector<Entry>{{"a", "1"}, {"b", "2"}, {"long", std::string(CKyRegistry::kMaxValueLength, 'x')}}));
+}
+
 TEST_F(CKyRegistryTest, ValuesRoundTrip)
 {
     const std::string values[] = {
