@@ -84,8 +84,9 @@ protected:
             startFolders_.push_back(start);
             return nextProgram_;
         };
+        // Told before the progress dialog shows, or after it went.
         asks.tell = [this](QWidget*, const std::string& text, const std::string& caption) {
-            told_.push_back(caption + ": " + text);
+            told_.push_back(caption + ": " + text + (page_->Progress() != nullptr ? " (while applying)" : ""));
         };
         auto page = std::make_unique<LindrowPage>(kAdapters, programs, asks);
         page_ = page.get();
