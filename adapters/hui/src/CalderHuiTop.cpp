@@ -10,6 +10,7 @@
 #include "CalderHuiStripProc.h"
 #include "CalderHuiSystemProc.h"
 #include "HuiEditController.h"
+#include "HuiKyProcessorSoftKey.h"
 #include "HuiStripRoutes.h"
 #include "HuiTransport.h"
 #include "client/KyPrimitiveTable.h"
@@ -166,8 +167,7 @@ HuiEditController* CalderHuiTop::GetEditController() const
 
 void CalderHuiTop::CreateProcessors()
 {
-    // The order of creation: 32 to 37, then the strips; slot 37, the soft
-    // keys, stays empty so far.
+    // The order of creation: 32 to 37, then the strips.
     auto add = [this](int32_t slot, std::unique_ptr<KyProcessor> processor) {
         m_processors[slot] = std::move(processor);
         if (m_node != nullptr)
@@ -178,12 +178,18 @@ void CalderHuiTop::CreateProcessors()
     add(kTransportSlot, std::make_unique<HuiTransport>(*this));
     add(kSystemControlsSlot, std::make_unique<CalderHuiSystemProc>(*this));
     add(kAssignableKnobSlot, std::make_unique<CalderHuiAssignableKnob>(*this));
+    add(kSoftKeysSlot, std::make_unique<HuiKyProcessorSoftKeyRazev>(*this));
     for (int32_t strip = 0; strip < kStrips; ++strip)
         add(strip, std::make_unique<CalderHuiStripProc>(*this, strip));
     if (m_routes == nullptr) {
         m_stripRoutes = std::make_unique<HuiStripRoutes>(*this);
         m_routes = m_stripRoutes.get();
     }
+}
+
+HuiKyProcessorSoftKeyRazev* CalderHuiTop::GetSoftKeys() const
+{
+    return static_cast<HuiKyProcessorSoftKeyRazev*>(m_processors[kSoftKeysSlot].get());
 }
 
 HUIReruraz* CalderHuiTop::GetHuiPort(int32_t index) const

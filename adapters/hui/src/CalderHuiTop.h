@@ -18,6 +18,7 @@ class CTestNode;
 class CalderHuiProc;
 class CalderHuiSystemProc;
 class HuiEditController;
+class HuiKyProcessorSoftKeyRazev;
 class CalderHuiStripProc;
 class HuiTransport;
 class HuiRoutes;
@@ -44,6 +45,7 @@ public:
     static constexpr int32_t kTransportSlot = 34;
     static constexpr int32_t kSystemControlsSlot = 35;
     static constexpr int32_t kAssignableKnobSlot = 36;
+    static constexpr int32_t kSoftKeysSlot = 37;
 
     static CalderHuiTop* GetInstance();
     static void DeleteInstance();
@@ -86,6 +88,7 @@ public:
     CalderHuiSystemProc* GetSystemControls() const;
     HuiTransport* GetTransport() const;
     HuiEditController* GetEditController() const;
+    HuiKyProcessorSoftKeyRazev* GetSoftKeys() const;
     // The strip processor of slot 0 to 31; null outside or while empty.
     CalderHuiStripProc* GetStrip(int32_t strip) const;
     // The clock of every pause and stopwatch of the bridge: the system's

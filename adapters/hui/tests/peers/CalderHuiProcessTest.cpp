@@ -157,8 +157,9 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     // Then the edit section (the wheel, two nudges and eleven mode
     // switches, each with its id and layout name), the transport (six
     // switches and the time display), the system controls (the text display
-    // and seven switches) and the assignable knob (one knob cell).
-    ASSERT_EQ(processors.size(), 37u) << processors;
+    // and seven switches), the assignable knob (one knob cell) and the
+    // soft keys' commands (ten switch arrays).
+    ASSERT_EQ(processors.size(), 38u) << processors;
     EXPECT_EQ(processors[1].value("name", ""), "Left Edit");
     EXPECT_EQ(processors[1].value("persistenceId", ""), "Left Edit");
     const nlohmann::json edit = processors[1].value("controls", nlohmann::json::array());
@@ -192,6 +193,30 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
     EXPECT_EQ(processors[4].value("name", ""), "Assignable Knob");
     EXPECT_EQ(processors[4].value("persistenceId", ""), "pidAssignableKnob");
     EXPECT_EQ(processors[4].value("controls", nlohmann::json::array()).size(), 1u) << processors[4];
+    // The commands' sections in their published order, each with its
+    // commands' names in theirs.
+    EXPECT_EQ(processors[5].value("name", ""), "Razev Commands");
+    EXPECT_EQ(processors[5].value("persistenceId", ""), "Razev Commands");
+    const nlohmann::json sections = processors[5].value("controls", nlohmann::json::array());
+    const std::vector<std::tuple<std::string, size_t, std::string>> sectionRows = {
+        {"Plug-Ins", 1, "Open Plug-in Window"},
+        {"Window Scrolling", 10, "Window Page <"},
+        {"Transport", 6, "Play Half Speed"},
+        {"Locate", 35, "Set Pre Roll"},
+        {"Edit Modes", 4, "Shuffle"},
+        {"Tool Selection", 7, "Zoom"},
+        {"Zoom Presets", 10, "Recall Zoom 1"},
+        {"Banking", 2, "Home"},
+        {"Channel Strip", 8, "Mute Toggle All"},
+        {"Automation", 10, "Auto Write All"}};
+    ASSERT_EQ(sections.size(), sectionRows.size()) << processors[5];
+    for (size_t i = 0; i < sectionRows.size(); ++i) {
+        const auto& [name, count, first] = sectionRows[i];
+        const nlohmann::json members = sections[i].value("members", nlohmann::json::array());
+        EXPECT_EQ(sections[i].value("name", ""), name) << i;
+        ASSERT_EQ(members.size(), count) << name;
+        EXPECT_EQ(members[0].value("name", ""), first) << name;
+    }
     // Then the 32 strips, each with its controls in the order of their
     // set-up (the automation status has no id), its knob-cell array and
     // knob-set switches among them, then the name display, the pan graph
@@ -201,8 +226,8 @@ TEST_F(CalderHuiProcess, PublishesItsNodeWithoutMidiAndEndsOnSigterm)
                                                             {15, 77}, {16, 31}, {17, 34}, {18, 32}, {19, 33}, {20, 35},
                                                             {21, 36}, {22, 37}, {23, 38}, {8, 1},   {9, 59},  {11, 56}};
     for (size_t k = 0; k < 32; ++k) {
-        const nlohmann::json strip = processors[5 + k].value("controls", nlohmann::json::array());
-        ASSERT_EQ(strip.size(), stripControls.size()) << k << " " << processors[5 + k];
+        const nlohmann::json strip = processors[6 + k].value("controls", nlohmann::json::array());
+        ASSERT_EQ(strip.size(), stripControls.size()) << k << " " << processors[6 + k];
         for (size_t i = 0; i < stripControls.size(); ++i) {
             EXPECT_EQ(strip[i].value("id", -1), stripControls[i].first) << k << " " << i;
             EXPECT_EQ(strip[i]["layout"].value("35", -1), stripControls[i].second) << k << " " << i;
