@@ -12,6 +12,7 @@
 // ensure_avahi).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -152,12 +153,22 @@ protected:
         ASSERT_TRUE(surface_->Started());
         ASSERT_FALSE(surface_->WaitForLineWith("\"kind\":\"ready\"").empty()) << "the surface program never started";
         const std::string id = "CurveSurface" + std::to_string(getpid());
-        for (const std::string& command :
-             {std::string("init"), std::string("node"), "persist " + id, "register " + id, std::string("surface"),
-              std::string("find BrenicaNode 60000"), std::string("attach ZoziviX unit")}) {
+        for (const std::string& command : {std::string("init"), std::string("node"), "persist " + id, "register " + id,
+                                           std::string("surface"), std::string("find BrenicaNode 60000")}) {
             const std::string answer = SurfaceCommand(*surface_, command);
             ASSERT_EQ(Field(answer, "status"), "0") << command << ": " << answer;
         }
+        // H's node refuses an attach while Deravu's pages freeze it (43):
+        // the attach is tried again until the freeze is over.
+        std::string attached;
+        for (const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+             std::chrono::steady_clock::now() < end;) {
+            attached = SurfaceCommand(*surface_, "attach ZoziviX unit");
+            if (Field(attached, "status") != "43")
+                break;
+            surface_->WaitForLineWith("\"kind\":\"event\"", 50);
+        }
+        ASSERT_EQ(Field(attached, "status"), "0") << attached;
         const std::string listed = SurfaceCommand(*surface_, "list");
         // The processors in the order listed; the Vocal strip's index.
         int vocal = -1;
