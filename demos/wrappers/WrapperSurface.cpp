@@ -28,6 +28,10 @@
 //   assignmeter INDEX CODE the surface's multi-meter assigned to the control of
 //                         Layout Name 0 CODE of the application's processor INDEX
 //   showmeter | hidemeter the surface's multi-meter shown or hidden
+//   assignswitch | assignknob | assigndisplay | assigngraph INDEX CODE   a
+//                         control of that kind made, numbered from 100, and
+//                         assigned to the control of Layout Name 0 CODE
+//   reqmade MADE INDEX    the made control's first primitive asked for INDEX
 //   nodeattr KEY VALUE    an integer attribute of the node
 //   surfattr KEY VALUE MODE   an integer attribute of the surface, set with
 //                         that mode (2 tells the assigned processors)
@@ -73,10 +77,23 @@ constexpr int32_t kSurfaceLayoutRule = 2;
 constexpr int64_t kLargestArray = 256;
 // The surface's multi-meter's control id (its other controls keep 0).
 constexpr uint32_t kSurfaceMeterId = 1;
-// The controls "assignswitch" and "assigndisplay" make take ids from here on.
+// The controls the "assign..." commands make take ids from here on.
 constexpr uint32_t kFirstMadeId = 100;
 // The length class of a text read in full.
 constexpr int32_t kLongText = 2;
+
+// A curve as "x:y" pairs, a space between, four decimals each.
+std::string CurveText(const std::vector<KyPrimitiveGraph::tPoint>& curve)
+{
+    std::string text;
+    for (const KyPrimitiveGraph::tPoint& point : curve) {
+        char pair[40];
+        std::snprintf(pair, sizeof pair, "%s%.4f:%.4f", text.empty() ? "" : " ", static_cast<double>(point.x),
+                      static_cast<double>(point.y));
+        text += pair;
+    }
+    return text;
+}
 
 class SurfaceSide : public KySurface {
 public:
@@ -104,6 +121,10 @@ public:
         if (dynamic_cast<KyPrimitiveTextDisplay*>(primitive) != nullptr &&
             primitive->GetValueAtString(index, text, kLongText) == 0)
             line.Add("text", Narrow(text));
+        // A graph's curve as it reads now: "x:y" pairs, four decimals.
+        std::vector<KyPrimitiveGraph::tPoint> curve;
+        if (auto* graph = dynamic_cast<KyPrimitiveGraph*>(primitive); graph != nullptr && graph->GetCurve(curve) == 0)
+            line.Add("curve", CurveText(curve));
         line.Print();
     }
 
@@ -197,6 +218,7 @@ public:
             {"assignswitch", "INDEX CODE", 2, &SurfaceSession::AssignSwitch},
             {"assignknob", "INDEX CODE", 2, &SurfaceSession::AssignKnob},
             {"assigndisplay", "INDEX CODE", 2, &SurfaceSession::AssignDisplay},
+            {"assigngraph", "INDEX CODE", 2, &SurfaceSession::AssignGraph},
             {"reqmade", "MADE INDEX", 2, &SurfaceSession::RequestMadeIndex},
             {"showmeter", "", 0, &SurfaceSession::ShowMeter},
             {"hidemeter", "", 0, &SurfaceSession::HideMeter},
@@ -587,6 +609,7 @@ private:
     void AssignSwitch(const Words& words, JsonLine& result) { AssignMade<KyControlSwitch>(words, result); }
     void AssignDisplay(const Words& words, JsonLine& result) { AssignMade<KyControlTextDisplay>(words, result); }
     void AssignKnob(const Words& words, JsonLine& result) { AssignMade<KyControlKnob>(words, result); }
+    void AssignGraph(const Words& words, JsonLine& result) { AssignMade<KyControlGraph>(words, result); }
     template <class Kind>
     void AssignMade(const Words& words, JsonLine& result)
     {

@@ -1,5 +1,7 @@
 #include "adapters/kivas/controls/OmKyControl.h"
 
+#include <new>
+
 #include "adapters/kivas/controls/OmKyProcessor.h"
 
 void OmKyControl::RequestValues()
@@ -15,8 +17,11 @@ bool OmKyControl::IsLive() const
 
 OmKyControl* OmKyControl::GetNullControl()
 {
-    // Never freed: the parameter map may still route to it while the
-    // process ends.
-    static OmKyControl* const null = new OmKyControl();
+    // Made in the library's own storage and never destroyed: the parameter
+    // map may still route to it while the process ends or the library is
+    // unloaded, and the storage goes with the library's image, so nothing
+    // is left on the heap.
+    alignas(OmKyControl) static unsigned char storage[sizeof(OmKyControl)];
+    static OmKyControl* const null = ::new (static_cast<void*>(storage)) OmKyControl();
     return null;
 }

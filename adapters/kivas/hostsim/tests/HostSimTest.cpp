@@ -677,8 +677,9 @@ TEST_F(HostSimTest, TheHostsNewStripNameReachesTheSurfacesNameDisplay)
 }  // namespace
 
 // Session A's monitor on a surface program whose knob is assigned to the
-// volume knob (layout code 1): the program's turns reach H as the volume
-// law's values.
+// volume knob (layout code 1) and a display to its value display (layout
+// code 2): the program's turns reach H as the volume law's values, and the
+// display shows each turn's value text.
 TEST_F(HostSimTest, ASurfacesKnobOnTheMonitorSendsTheVolumeLawsValues)
 {
     Run(std::string("load ") + KIVASLINK_PATH);
@@ -692,14 +693,27 @@ TEST_F(HostSimTest, ASurfacesKnobOnTheMonitorSendsTheVolumeLawsValues)
     const int monitor = ProcessorIndex(SurfaceCommand(*surface, "list"), "Monitor");
     ASSERT_GE(monitor, 0);
     ASSERT_EQ(Field(SurfaceCommand(*surface, "assignknob " + std::to_string(monitor) + " 1"), "status"), "0");
+    const std::string display = SurfaceCommand(*surface, "assigndisplay " + std::to_string(monitor) + " 2");
+    ASSERT_EQ(Field(display, "status"), "0") << display;
+    const std::string shown = "\"parentId\":" + Field(display, "id") + ",";
     struct Turn {
         int index;
         const char* value;
+        const char* text;  // the law's four-character text at the index
     };
-    for (const Turn& turn : {Turn{246, "00000000"}, Turn{0, "008010c3"}, Turn{366, "00004041"}}) {
+    for (const Turn& turn : {Turn{246, "00000000", "  0.0"}, Turn{0, "008010c3", "-145"},
+                             Turn{200, "1f85ebc0", " -7.4"}, Turn{366, "00004041", " 12.0"}}) {
         ASSERT_EQ(Field(SurfaceCommand(*surface, "reqmade 0 " + std::to_string(turn.index)), "status"), "0");
         const std::string line = host_->WaitForLineWith(HostMessage(1, 5001, 4, 2, turn.value), 30000);
         EXPECT_FALSE(line.empty()) << turn.index;
+        std::string text = "(none)";
+        while (text != turn.text) {
+            const std::string copied = surface->WaitForLineWith(shown, 10000);
+            if (copied.empty())
+                break;
+            text = Field(copied, "text");
+        }
+        EXPECT_EQ(text, turn.text) << "the display after the turn to " << turn.index;
     }
     EndWith(*surface);
 }

@@ -42,7 +42,8 @@ public:
     // or while the processor is shown on a surface.
     bool IsLive() const;
 
-    // The process-wide null control, made on first use and never freed.
+    // The process-wide null control, made on first use in the library's own
+    // storage; it is never destroyed.
     static OmKyControl* GetNullControl();
 
 protected:
