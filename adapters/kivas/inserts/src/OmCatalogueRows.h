@@ -21,3 +21,7 @@ std::vector<OmKnobRow> MakeDecompressor();
 std::vector<OmKnobRow> MakeDeexpander();
 std::vector<OmKnobRow> MakeExpander();
 std::vector<OmKnobRow> MakeDynamicsSuite();
+
+// The equalisers, places 11 and 12.
+std::vector<OmKnobRow> MakeGraphicEqualiser();
+std::vector<OmKnobRow> MakeFiveBandEqualiser();

@@ -19,6 +19,8 @@ std::span<const OmInsertRow> InsertCatalogue()
         {u"Soft Gate", u"SGat", u"SoftGate", u"Soft Gate", Kept<MakeDeexpander>(), kInsertIgnore},
         {u"Expander", u"Expd", u"Expander", u"Expander", Kept<MakeExpander>(), kInsertIgnore},
         {u"Dynamics Suite", u"DynS", u"DynSuite", u"Dynamics Suite", Kept<MakeDynamicsSuite>(), kInsertIgnore},
+        {u"Graphic EQ", u"GEQ", u"Graphic", u"Graphic EQ", Kept<MakeGraphicEqualiser>(), kInsertIgnore},
+        {u"Five Band EQ", u"5EQ", u"5 Band", u"Five Band EQ", Kept<MakeFiveBandEqualiser>(), kInsertIgnore},
     };
     return rows;
 }

@@ -327,6 +327,49 @@ TEST_F(OmInsertsTest, DynamicsRowsPlaceTheirCells)
     EXPECT_EQ(link_.Take(), (Sent{"5 42 1 1", "1 42 1 0", "5 42 1 0"}));
 }
 
+TEST_F(OmInsertsTest, EqualiserRowsPlaceTheirBandsAndHoldTheirGains)
+{
+    // Place 11: band gains by number, the output gain on 9.
+    EXPECT_EQ(Own(1, u"zzzGraphic EQ", u"010|Gain", 2, u"g"), Cell(u"g", 15));
+    EXPECT_EQ(Own(2, u"zzzGraphic EQ", u"001|Q", 2, u"g"), OmKyControl::GetNullControl());
+    EXPECT_EQ(Own(3, u"zzzGraphic EQ", u"Gain|x", 2, u"g"), Cell(u"g", 9));
+    EXPECT_EQ(Own(4, u"zzzGraphic EQ", u"008|Gain", 2, u"g"), Cell(u"g", 7));
+    EXPECT_EQ(Own(5, u"zzzGraphic EQ", u"Bypass", 2, u"g"), inserts_.RootSet()->GetCell({0, false}));
+    EXPECT_EQ(inserts_.PlugInSet(u"g")->EntryCount(), 3U);
+
+    // Place 12: an enable on the gain cell and its peer, linked; gains held.
+    Own(10, u"zzzFive Band EQ", u"Gain Band 3", 2, u"f");
+    Own(11, u"zzzFive Band EQ", u"Freq Band 3", 2, u"f");
+    EXPECT_EQ(Own(12, u"zzzFive Band EQ", u"Enable Band 3", 1, u"f"), Cell(u"f", 5));
+    ASSERT_NE(Cell(u"f", 5, true), nullptr);
+    EXPECT_EQ(Cell(u"f", 5, true)->SwitchParameter(), 12);
+    EXPECT_EQ(Own(13, u"zzzFive Band EQ", u"Bypass", 2, u"f"), OmKyControl::GetNullControl());
+    inserts_.Publish();
+    EXPECT_EQ(Labels(*Cell(u"g", 15)), (std::vector<std::u16string>{u"16K", u"16K", u"16 Kz"}));
+    EXPECT_EQ(inserts_.RootSet()->GetCell({1, false})->SwitchParameter(), -1);
+    link_.Take();
+    Press(*inserts_.PlugInSet(u"f"), *Cell(u"f", 5, true), OmKyControlKnobCell::kSwitch, 1);
+    EXPECT_EQ(link_.Take(), (Sent{"5 12 1 1", "1 12 1 1", "5 12 1 0"}));
+    Cell(u"f", 5)->OnHostBool(12, 1);
+    KyPrimitiveControl* led = nullptr;
+    uint16_t index = 0;
+    ASSERT_EQ(Cell(u"f", 5, true)->Wrapper().GetPrimitive(OmKyControlKnobCell::kSwitch, led), 0);
+    led->GetCurrentIndex(index);
+    EXPECT_EQ(index, 1);
+    for (int32_t position : {4, 5}) {
+        KyPrimitiveControl* touch = nullptr;
+        ASSERT_EQ(Cell(u"f", position)->Wrapper().GetPrimitive(OmKyControlKnobCell::kTouch, touch), 0);
+        touch->SetCurrentIndex(1, 0);
+        Cell(u"f", position)->OnHostValueText(static_cast<uint32_t>(Cell(u"f", position)->KnobParameter()), u"1");
+        KyPrimitiveControl* knob = nullptr;
+        ASSERT_EQ(Cell(u"f", position)->Wrapper().GetPrimitive(OmKyControlKnobCell::kKnob, knob), 0);
+        index = 0;
+        knob->GetCurrentIndex(index);
+        // The frequency follows the host; the touched gain does not.
+        EXPECT_EQ(index > 0, position == 4) << position;
+    }
+}
+
 TEST_F(OmInsertsTest, EachRowsNameWalksToItsOwnPlace)
 {
     const auto rows = InsertCatalogue();
