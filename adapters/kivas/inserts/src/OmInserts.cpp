@@ -102,13 +102,18 @@ OmKyControl* OmInserts::MapRow(const OmInsertRow& row, OmParameterDescriptor& d)
         noMatch.action = row.noMatch;
         return PerformEntry(identity, noMatch, d);
     }
-    // The first step's result, unless a later step lets the null control
-    // claim the parameter.
-    OmKyControl* result = PerformEntry(identity, *entry, d);
-    for (const OmKnobRow* next = entry + 1; next != row.entries.data() + row.entries.size() && next->step; ++next) {
-        OmKyControl* stepResult = PerformEntry(identity, *next, d);
-        if (next->action == kInsertIgnore)
-            result = stepResult;
+    // The control of the first step that binds the parameter: a reserved
+    // blank cell or a link binds nothing, and a step that lets the null
+    // control claim it claims it for all.
+    OmKyControl* result = nullptr;
+    for (const OmKnobRow* step = entry; step != row.entries.data() + row.entries.size(); ++step) {
+        if (step != entry && !step->step)
+            break;
+        OmKyControl* made = PerformEntry(identity, *step, d);
+        if (step->action == kInsertIgnore)
+            result = made;
+        else if (result == nullptr && step->action != kInsertReserve && step->action != kInsertLink)
+            result = made;
     }
     return result;
 }

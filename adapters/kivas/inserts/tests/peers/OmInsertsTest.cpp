@@ -44,8 +44,8 @@ protected:
     {
         // Each instance in a slot of its own, in order of arrival.
         const size_t slot = slots_.emplace(instance, slots_.size()).first->second;
-        return Declare(id, u"ZELK Inserts", std::u16string(1, static_cast<char16_t>(u'0' + slot)), path, plugIn,
-                       instance, type);
+        const std::string digits = std::to_string(slot);
+        return Declare(id, u"ZELK Inserts", std::u16string(digits.begin(), digits.end()), path, plugIn, instance, type);
     }
     OmKyControlKnobCell* Cell(const std::u16string& instance, int32_t position, bool peer = false)
     {
@@ -368,6 +368,84 @@ TEST_F(OmInsertsTest, EqualiserRowsPlaceTheirBandsAndHoldTheirGains)
         // The frequency follows the host; the touched gain does not.
         EXPECT_EQ(index > 0, position == 4) << position;
     }
+}
+
+TEST_F(OmInsertsTest, CatalogueRowsBindEachParameterWhereTheirTablesSay)
+{
+    enum Expect { kKnobAt, kSwitchAt, kIgnored, kSelector };
+    struct Case {
+        const char16_t* plugIn;
+        const char16_t* path;
+        uint16_t type;
+        Expect expect;
+        int32_t position;
+        bool peer;
+    };
+    const Case cases[] = {
+        // The parametric equaliser: gain is "K", shelving on the outer bands.
+        {u"zzzParametric EQ", u"Band #2|Low Shelving", 1, kIgnored, 0, false},
+        {u"zzzParametric EQ", u"Band #1|Gain", 2, kIgnored, 0, false},
+        {u"zzzParametric EQ", u"Band #1|Low Shelving", 1, kSwitchAt, 7, true},
+        {u"zzzParametric EQ", u"AutoGain", 1, kSwitchAt, 9, false},
+        {u"zzzParametric EQ", u"Gain", 2, kKnobAt, 9, false},
+        {u"zzzTone Control", u"Gain", 2, kKnobAt, 1, false},
+        {u"zzzTone Control", u"Band #1|Gain", 2, kKnobAt, 5, false},
+        {u"zzzNoise Reduction", u"Button5", 2, kKnobAt, 2, false},
+        {u"zzzNoise Reduction", u"Button1", 2, kKnobAt, 7, false},
+        {u"zzzNoise Reduction", u"Button7", 2, kIgnored, 0, false},
+        {u"zzzNoise Reduction", u"AutoGain", 1, kIgnored, 0, false},
+        // The encoder gives everything else a default cell, in order.
+        {u"zzzMS Encoder", u"AutoGain", 1, kSwitchAt, 0, false},
+        {u"zzzMS Encoder", u"bypass", 1, kSwitchAt, 1, false},
+        {u"zzzMS Encoder", u"Bypass", 2, kSelector, 0, false},
+        {u"zzzUpmixer", u"LR On/Off", 1, kSwitchAt, 8, false},
+        {u"zzzUpmixer", u"LR Level", 2, kKnobAt, 8, false},
+        {u"zzzUpmixer", u"Width", 2, kIgnored, 0, false},
+        {u"zzzVU Meter", u"AutoGain", 1, kIgnored, 0, false},
+        {u"zzzVU Meter", u"Ballistics", 2, kKnobAt, 0, false},
+        // Generator, delay and flanger tell "Gain" and "Output Gain" apart.
+        {u"zzzSignal Generator", u"Gain", 2, kKnobAt, 1, false},
+        {u"zzzSignal Generator", u"Output Gain", 2, kIgnored, 0, false},
+        {u"zzzDelay", u"Output Gain", 2, kKnobAt, 1, false},
+        {u"zzzDelay", u"Gain", 2, kIgnored, 0, false},
+        {u"zzzDelay", u"delay", 2, kIgnored, 0, false},
+        {u"zzzDelay", u"Delay Gain", 2, kKnobAt, 3, false},
+        {u"zzzFlanger", u"AutoGain", 1, kIgnored, 0, false},
+        {u"zzzFlanger", u"Output Gain", 2, kKnobAt, 1, false},
+        // The reverb family: ".Bypass" only; the version moves x and y.
+        {u"zzzReverb Surround", u"Bypass", 1, kIgnored, 0, false},
+        {u"zzzReverb Surround", u".Bypass", 1, kSelector, 0, false},
+        {u"zzzReverb Surround", u"CPi x (L)", 2, kKnobAt, 18, false},
+        {u"zzzReverb V1.5", u"CPi x (L)", 2, kKnobAt, 26, false},
+        {u"zzzReverb V1.5", u"EQ2 freq (L)", 2, kKnobAt, 18, false},
+        {u"zzzReverb V1.5", u"PGi Phase-Dry (R)", 1, kSwitchAt, 11, false},
+        {u"zzzReverb V1.5", u"Mute", 1, kSwitchAt, 1, false},
+    };
+    int32_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << id << " " << std::string(c.path, c.path + std::u16string(c.path).size()));
+        OmKyControl* control = Own(++id, c.plugIn, c.path, c.type, c.plugIn);
+        switch (c.expect) {
+            case kIgnored:
+                EXPECT_EQ(control, OmKyControl::GetNullControl());
+                break;
+            case kSelector:
+                ASSERT_NE(control, nullptr);
+                EXPECT_EQ(static_cast<OmKyControlKnobCell*>(control)->SwitchParameter(), id);
+                EXPECT_EQ(control, inserts_.RootSet()->GetCell({static_cast<int32_t>(slots_[c.plugIn]), false}));
+                break;
+            default: {
+                OmKyControlKnobCell* cell = Cell(c.plugIn, c.position, c.peer);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(control, cell);
+                EXPECT_EQ(c.expect == kKnobAt ? cell->KnobParameter() : cell->SwitchParameter(), id);
+            }
+        }
+    }
+    // The parametric equaliser's automatic gain holds cell 15 blank.
+    ASSERT_NE(Cell(u"zzzParametric EQ", 15), nullptr);
+    EXPECT_EQ(Cell(u"zzzParametric EQ", 15)->KnobParameter(), -1);
+    EXPECT_EQ(Cell(u"zzzParametric EQ", 15)->SwitchParameter(), -1);
 }
 
 TEST_F(OmInsertsTest, EachRowsNameWalksToItsOwnPlace)
