@@ -11,6 +11,7 @@
 
 #include "adapters/kivas/controls/tests/HostLink.h"
 #include "adapters/kivas/inserts/OmInsertRow.h"
+#include "adapters/kivas/inserts/tests/InsertParameter.h"
 #include "adapters/kivas/processors/OmChannel.h"
 #include "bench/bench_support.h"
 #include "client/RazevManager.h"
@@ -26,20 +27,6 @@ std::u16string Wide(const std::string& text)
     return {text.begin(), text.end()};
 }
 
-OmParameterDescriptor Descriptor(int32_t id, const std::u16string& path, const std::u16string& detail,
-                                 const std::u16string& extra, uint16_t type)
-{
-    OmParameterDescriptor d;
-    d.SetPath(path);
-    d.SetDetail(detail);
-    d.SetExtra(extra);
-    d.ParsePage();
-    d.parameterId = id;
-    d.valueType = type;
-    d.secondNumber = 1.0F;
-    return d;
-}
-
 // The strip's own parameters, then, with `withPlugIns`, the two plug-ins.
 std::vector<OmParameterDescriptor> StripParameters(bool withPlugIns)
 {
@@ -48,7 +35,7 @@ std::vector<OmParameterDescriptor> StripParameters(bool withPlugIns)
     int32_t id = 1000;
     for (const char16_t* path : {u"Mixer|1|s2ga|Gain", u"Mixer|1|s3mu|Mute", u"Mixer|1|s3mu|Solo",
                                  u"Mixer|1|s3mu|Phase", u"Mixer|1|Rec Ready|x", u"Mixer|1|Automation Mode|x"})
-        list.push_back(Descriptor(++id, path, strip, u"Mixer|Strip-1", 2));
+        list.push_back(InsertParameter(++id, path, strip, u"Mixer|Strip-1", 2));
     if (!withPlugIns)
         return list;
     struct PlugIn {
@@ -59,10 +46,10 @@ std::vector<OmParameterDescriptor> StripParameters(bool withPlugIns)
         const std::u16string slot = Wide(std::to_string(p.slot));
         const std::u16string instance = u"x|x|x|vst-" + slot;
         list.push_back(
-            Descriptor(++id, u"Mixer|1|VST Inserts|" + slot + u"|Bypass", u"Mixer|x|x|VSTDelay", instance, 1));
+            InsertParameter(++id, u"Mixer|1|VST Inserts|" + slot + u"|Bypass", u"Mixer|x|x|VSTDelay", instance, 1));
         for (int index = 0; index < p.parameters; ++index)
-            list.push_back(Descriptor(++id, u"Mixer|1|VST Inserts|" + slot + u"|" + Wide(std::to_string(index)),
-                                      u"Mixer|x|x|VSTDelay|Param " + Wide(std::to_string(index)), instance, 2));
+            list.push_back(InsertParameter(++id, u"Mixer|1|VST Inserts|" + slot + u"|" + Wide(std::to_string(index)),
+                                           u"Mixer|x|x|VSTDelay|Param " + Wide(std::to_string(index)), instance, 2));
     }
     return list;
 }
@@ -108,7 +95,7 @@ bool CatalogueWalkRatio()
 {
     // One parameter of the last row, whose entry is the last one tested.
     OmParameterDescriptor d =
-        Descriptor(1, u"Mixer|1|ZELK Inserts|0|Amplitude", u"Mixer|x|x|zzzFlanger", u"x|x|x|f", 2);
+        InsertParameter(1, u"Mixer|1|ZELK Inserts|0|Amplitude", u"Mixer|x|x|zzzFlanger", u"x|x|x|f", 2);
     std::vector<std::u16string> texts;
     for (const OmInsertRow& row : InsertCatalogue())
         texts.emplace_back(row.match);

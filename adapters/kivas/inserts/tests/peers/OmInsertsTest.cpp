@@ -10,6 +10,7 @@
 
 #include "adapters/kivas/controls/OmValueScale.h"
 #include "adapters/kivas/controls/tests/HostLink.h"
+#include "adapters/kivas/inserts/tests/InsertParameter.h"
 #include "client/RazevManager.h"
 
 namespace {
@@ -28,15 +29,9 @@ protected:
                          const std::u16string& path, const std::u16string& plugIn, const std::u16string& instance,
                          uint16_t type = 2, const std::u16string& words = u"")
     {
-        OmParameterDescriptor d;
-        d.SetPath(u"Mixer|1|" + section + u"|" + slot + u"|" + path);
-        d.SetDetail(u"Mixer|x|x|" + plugIn + (words.empty() ? u"" : u"|" + words));
-        d.SetExtra(u"x|x|x|" + instance);
-        d.ParsePage();
-        d.parameterId = id;
-        d.valueType = type;
-        d.firstNumber = 0.0F;
-        d.secondNumber = 1.0F;
+        OmParameterDescriptor d =
+            InsertParameter(id, u"Mixer|1|" + section + u"|" + slot + u"|" + path,
+                            u"Mixer|x|x|" + plugIn + (words.empty() ? u"" : u"|" + words), u"x|x|x|" + instance, type);
         return inserts_.AddParameter(d);
     }
     OmKyControl* Own(int32_t id, const std::u16string& plugIn, const std::u16string& path, uint16_t type = 2,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "adapters/kivas/controls/tests/HostLink.h"
+#include "adapters/kivas/inserts/tests/InsertParameter.h"
 #include "adapters/kivas/processors/OmChannel.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/RazevManager.h"
@@ -21,7 +22,7 @@ protected:
     {
         KyScopedLock hold(link_.lock);
         OmParameterDescriptor gain =
-            Descriptor(1001, u"Mixer|1|s2ga|Gain", u"Mixer|Vocal (1 - Mono Audio)", u"Mixer|Strip-1", 2);
+            InsertParameter(1001, u"Mixer|1|s2ga|Gain", u"Mixer|Vocal (1 - Mono Audio)", u"Mixer|Strip-1", 2);
         strip_ = std::make_unique<OmChannel>(&link_, 1, gain);
         strip_->BindParameter(gain);
     }
@@ -31,25 +32,11 @@ protected:
         OmKyProcessor::ForgetAdapter(&link_);
     }
 
-    static OmParameterDescriptor Descriptor(int32_t id, const std::u16string& path, const std::u16string& detail,
-                                            const std::u16string& extra, uint16_t type)
-    {
-        OmParameterDescriptor d;
-        d.SetPath(path);
-        d.SetDetail(detail);
-        d.SetExtra(extra);
-        d.ParsePage();
-        d.parameterId = id;
-        d.valueType = type;
-        d.firstNumber = 0.0F;
-        d.secondNumber = 1.0F;
-        return d;
-    }
     OmKyControl* Declare(int32_t id, const std::u16string& path, const std::u16string& detail,
                          const std::u16string& instance, uint16_t type)
     {
         KyScopedLock hold(link_.lock);
-        OmParameterDescriptor d = Descriptor(id, u"Mixer|1|" + path, detail, u"x|x|x|" + instance, type);
+        OmParameterDescriptor d = InsertParameter(id, u"Mixer|1|" + path, detail, u"x|x|x|" + instance, type);
         return strip_->BindParameter(d);
     }
     OmKyControlKnobCell* Routed(uint32_t controlId, uint32_t member)
