@@ -325,17 +325,22 @@ TEST_F(OmInsertsTest, DynamicsRowsPlaceTheirCells)
 TEST_F(OmInsertsTest, EqualiserRowsPlaceTheirBandsAndHoldTheirGains)
 {
     // Place 11: band gains by number, the output gain on 9.
-    EXPECT_EQ(Own(1, u"zzzGraphic EQ", u"010|Gain", 2, u"g"), Cell(u"g", 15));
+    OmKyControl* band10 = Own(1, u"zzzGraphic EQ", u"010|Gain", 2, u"g");
+    EXPECT_EQ(band10, Cell(u"g", 15));
     EXPECT_EQ(Own(2, u"zzzGraphic EQ", u"001|Q", 2, u"g"), OmKyControl::GetNullControl());
-    EXPECT_EQ(Own(3, u"zzzGraphic EQ", u"Gain|x", 2, u"g"), Cell(u"g", 9));
-    EXPECT_EQ(Own(4, u"zzzGraphic EQ", u"008|Gain", 2, u"g"), Cell(u"g", 7));
-    EXPECT_EQ(Own(5, u"zzzGraphic EQ", u"Bypass", 2, u"g"), inserts_.RootSet()->GetCell({0, false}));
+    OmKyControl* output = Own(3, u"zzzGraphic EQ", u"Gain|x", 2, u"g");
+    EXPECT_EQ(output, Cell(u"g", 9));
+    OmKyControl* band8 = Own(4, u"zzzGraphic EQ", u"008|Gain", 2, u"g");
+    EXPECT_EQ(band8, Cell(u"g", 7));
+    OmKyControl* bypass = Own(5, u"zzzGraphic EQ", u"Bypass", 2, u"g");
+    EXPECT_EQ(bypass, inserts_.RootSet()->GetCell({0, false}));
     EXPECT_EQ(inserts_.PlugInSet(u"g")->EntryCount(), 3U);
 
     // Place 12: an enable on the gain cell and its peer, linked; gains held.
     Own(10, u"zzzFive Band EQ", u"Gain Band 3", 2, u"f");
     Own(11, u"zzzFive Band EQ", u"Freq Band 3", 2, u"f");
-    EXPECT_EQ(Own(12, u"zzzFive Band EQ", u"Enable Band 3", 1, u"f"), Cell(u"f", 5));
+    OmKyControl* enable = Own(12, u"zzzFive Band EQ", u"Enable Band 3", 1, u"f");
+    EXPECT_EQ(enable, Cell(u"f", 5));
     ASSERT_NE(Cell(u"f", 5, true), nullptr);
     EXPECT_EQ(Cell(u"f", 5, true)->SwitchParameter(), 12);
     EXPECT_EQ(Own(13, u"zzzFive Band EQ", u"Bypass", 2, u"f"), OmKyControl::GetNullControl());
