@@ -382,6 +382,10 @@ TEST_F(OmInsertsTest, CatalogueRowsBindEachParameterWhereTheirTablesSay)
         bool peer;
     };
     const Case cases[] = {
+        // The dynamics rows' program-dependent detection.
+        {u"zzzCompressor", u"Program Sense", 2, kKnobAt, 14, false},
+        {u"zzzDynamics Suite", u"Program Sense", 2, kKnobAt, 30, false},
+        {u"zzzMultistage", u"08EQ On", 1, kSwitchAt, 9, false},
         // The parametric equaliser: gain is "K", shelving on the outer bands.
         {u"zzzParametric EQ", u"Band #2|Low Shelving", 1, kIgnored, 0, false},
         {u"zzzParametric EQ", u"Band #1|Gain", 2, kIgnored, 0, false},
