@@ -204,3 +204,30 @@ TEST_F(HostSimKnobPagesTest, InsertSlotsPublishTheirSelectorsAndThePlugInSets)
         EXPECT_NE(root.find(child), std::string::npos) << child;
     EXPECT_EQ(root.find("\"position\":4,"), std::string::npos);
 }
+
+// One plug-in of each catalogue row, row n in slot n - 1, each with one
+// parameter whose cell the row places: the members of the plug-in's set
+// run up to that cell, so a name walked to another row shows.
+TEST_F(HostSimKnobPagesTest, EachCatalogueRowPlacesItsPlugInsParameter)
+{
+    host_->Run(std::string("load ") + KIVASLINK_PATH);
+    host_->Run("create");
+    host_->Run("setsink");
+    host_->Run("start");
+    host_->Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a-catalogue.json");
+    ASSERT_TRUE(SurfaceOnTheNode(1));
+    const std::string root = ControlText(ProcessorText(Surface("list"), "Strip-1"), 17);
+    ASSERT_FALSE(root.empty());
+    // Slot by slot: the cell each row's parameter takes, plus one.
+    const int members[] = {1,  4, 2, 5, 6, 6, 8, 7, 6,  26, 15, 15, 8,  8,  4, 7, 1,
+                           14, 1, 1, 1, 1, 1, 1, 8, 32, 16, 27, 24, 15, 19, 8, 8};
+    for (size_t slot = 0; slot < std::size(members); ++slot) {
+        SCOPED_TRACE(slot);
+        const size_t at = root.find("{\"position\":" + std::to_string(slot) + ",\"control\":");
+        ASSERT_NE(at, std::string::npos) << root;
+        const std::string child = root.substr(at, root.find("{\"position\":", at + 1) - at);
+        EXPECT_EQ(Members(child), members[slot]) << child;
+    }
+    // 33 selectors, padded to five pages.
+    EXPECT_EQ(Members(root.substr(0, root.find("\"children\""))), 40);
+}
