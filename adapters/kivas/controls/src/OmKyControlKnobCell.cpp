@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "OmShortenText.h"
 #include "OmTableIndex.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/controls/OmShortenText.h"
 #include "adapters/kivas/controls/OmValueScale.h"
 #include "client/KyCallbackArgForms.h"
 #include "client/KyPrimitiveKinds.h"

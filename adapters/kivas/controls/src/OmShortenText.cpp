@@ -1,4 +1,4 @@
-#include "OmShortenText.h"
+#include "adapters/kivas/controls/OmShortenText.h"
 
 #include <array>
 #include <string_view>

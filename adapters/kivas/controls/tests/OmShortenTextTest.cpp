@@ -1,6 +1,6 @@
 // Label shortening: the order of the character classes, the first
 // character kept, and the cut when nothing deletable is left.
-#include "OmShortenText.h"
+#include "adapters/kivas/controls/OmShortenText.h"
 
 #include <gtest/gtest.h>
 

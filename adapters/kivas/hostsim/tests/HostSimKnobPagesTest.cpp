@@ -167,3 +167,67 @@ TEST_F(HostSimKnobPagesTest, PannerStripsPublishTheirPanPagesAndTheirJoysticks)
         EXPECT_NE(control.find("\"35\":" + std::to_string(c.layout) + ","), std::string::npos) << control;
     }
 }
+
+// The insert slots of a strip: a VST plug-in in slot 2, a second channel
+// tool set in slot 1 and a plug-in without a row in slot 3 hang their own
+// sets under the selectors of the root set; a slot and an index out of
+// range publish nothing.
+TEST_F(HostSimKnobPagesTest, InsertSlotsPublishTheirSelectorsAndThePlugInSets)
+{
+    host_->Run(std::string("load ") + KIVASLINK_PATH);
+    host_->Run("create");
+    host_->Run("setsink");
+    host_->Run("start");
+    host_->Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a-inserts.json");
+    ASSERT_TRUE(SurfaceOnTheNode(1));
+    const std::string strip = ProcessorText(Surface("list"), "Strip-1");
+    const std::string root = ControlText(strip, 17);
+    ASSERT_FALSE(root.empty()) << strip;
+    EXPECT_NE(root.find("\"35\":22,"), std::string::npos) << root;
+    EXPECT_EQ(Members(root.substr(0, root.find("\"children\""))), 8) << root;
+    // The members each nested set lists under its id: the VST delay's
+    // index 3, the tool set's attack pair and band 3 with its peer, the
+    // plain plug-in's one cell; no fourth plug-in.
+    struct Set {
+        int id;
+        int members;
+    };
+    for (const Set& set : {Set{156, 4}, Set{157, 23}, Set{158, 1}, Set{159, 0}}) {
+        SCOPED_TRACE(set.id);
+        const std::string member = "\"id\":" + std::to_string(set.id) + ",\"member\":";
+        int count = 0;
+        for (size_t at = root.find(member); at != std::string::npos; at = root.find(member, at + 1))
+            ++count;
+        EXPECT_EQ(count, set.members) << root;
+    }
+    for (const char* child : {"\"position\":1,", "\"position\":2,", "\"position\":3,"})
+        EXPECT_NE(root.find(child), std::string::npos) << child;
+    EXPECT_EQ(root.find("\"position\":4,"), std::string::npos);
+}
+
+// One plug-in of each catalogue row, row n in slot n - 1, each with one
+// parameter whose cell the row places: the members of the plug-in's set
+// run up to that cell, so a name walked to another row shows.
+TEST_F(HostSimKnobPagesTest, EachCatalogueRowPlacesItsPlugInsParameter)
+{
+    host_->Run(std::string("load ") + KIVASLINK_PATH);
+    host_->Run("create");
+    host_->Run("setsink");
+    host_->Run("start");
+    host_->Run(std::string("list 1 ") + KIVAS_FIXTURES + "/session-a-catalogue.json");
+    ASSERT_TRUE(SurfaceOnTheNode(1));
+    const std::string root = ControlText(ProcessorText(Surface("list"), "Strip-1"), 17);
+    ASSERT_FALSE(root.empty());
+    // Slot by slot: the cell each row's parameter takes, plus one.
+    const int members[] = {1,  4, 2, 5, 6, 6, 8, 7, 6,  26, 15, 15, 8,  8,  4, 7, 1,
+                           14, 1, 1, 1, 1, 1, 1, 8, 32, 16, 27, 24, 15, 19, 8, 8};
+    for (size_t slot = 0; slot < std::size(members); ++slot) {
+        SCOPED_TRACE(slot);
+        const size_t at = root.find("{\"position\":" + std::to_string(slot) + ",\"control\":");
+        ASSERT_NE(at, std::string::npos) << root;
+        const std::string child = root.substr(at, root.find("{\"position\":", at + 1) - at);
+        EXPECT_EQ(Members(child), members[slot]) << child;
+    }
+    // 33 selectors, padded to five pages.
+    EXPECT_EQ(Members(root.substr(0, root.find("\"children\""))), 40);
+}

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "adapters/kivas/processors/OmKnobRows.h"
+#include "adapters/kivas/inserts/OmKnobRows.h"
 
 // Row flags: which position the cell drives.
 inline constexpr int32_t kPanMainFlags = 0x0F;

@@ -7,9 +7,9 @@
 
 #include <limits>
 
-#include "OmShortenText.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/controls/OmShortenText.h"
 #include "adapters/kivas/controls/OmValueScale.h"
 #include "adapters/kivas/controls/tests/HostLink.h"
 #include "client/KyCallbackArgForms.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "adapters/kivas/controls/OmKnobSet.h"
-#include "adapters/kivas/processors/OmStripBuilders.h"
+#include "adapters/kivas/inserts/OmStripBuilder.h"
 
 // One send: its number (0-based) and its cell, owned until published.
 struct AuxSend {

@@ -14,11 +14,11 @@
 #include "adapters/kivas/controls/OmKyControlMultiMeter.h"
 #include "adapters/kivas/controls/OmKyControlSwitch.h"
 #include "adapters/kivas/controls/OmKyProcessor.h"
+#include "adapters/kivas/inserts/OmInserts.h"
 #include "adapters/kivas/processors/OmAux.h"
 #include "adapters/kivas/processors/OmDyn.h"
 #include "adapters/kivas/processors/OmEq.h"
 #include "adapters/kivas/processors/OmPan.h"
-#include "adapters/kivas/processors/OmStripBuilders.h"
 
 class OmChannel final : public OmKyProcessor, public OmStripLink {
 public:
@@ -91,5 +91,5 @@ private:
     OmDyn dyn_{this, 22, 23};
     OmPan pan_{this, 27, 28, 25, 26};
     OmAux aux_{this, 24};
-    OmInserts inserts_;
+    OmInserts inserts_{this, 17, 156};
 };

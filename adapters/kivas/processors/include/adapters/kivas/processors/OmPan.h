@@ -11,8 +11,8 @@
 
 #include "adapters/kivas/controls/OmKnobSet.h"
 #include "adapters/kivas/controls/OmKyControlKnobCell.h"
-#include "adapters/kivas/processors/OmKnobRows.h"
-#include "adapters/kivas/processors/OmStripBuilders.h"
+#include "adapters/kivas/inserts/OmKnobRows.h"
+#include "adapters/kivas/inserts/OmStripBuilder.h"
 #include "client/KyControlKinds.h"
 
 // What a panner's parameters mean: its kind on the strip's channel format.

@@ -25,9 +25,17 @@ struct OmKnobRow {
     KnobSetKey key;
     // A second position the row's cell is paired with, -1 for none.
     int32_t pairPosition = -1;
+    // The second position is that position's peer cell.
+    bool pairPeer = false;
     int32_t scale = 0;
     int32_t ring = 0;
     bool hold = false;
+    // The switch sends the opposite of its state.
+    bool invert = false;
+    // A further step of the row above, whose texts it repeats.
+    bool step = false;
+    // The descriptor's value type the row takes; 0 takes any.
+    uint16_t valueType = 0;
     // The band and role of an equaliser cell.
     int32_t band = 0;
     int32_t role = 0;
@@ -36,5 +44,7 @@ struct OmKnobRow {
     std::u16string longLabel;
 };
 
-// The first row whose tested texts equal `fields`, or null.
-const OmKnobRow* FindKnobRow(std::span<const OmKnobRow> rows, const std::array<std::u16string, 3>& fields);
+// The first row whose tested texts equal `fields` and that takes
+// `valueType`, or null. A step is never the first row found.
+const OmKnobRow* FindKnobRow(std::span<const OmKnobRow> rows, const std::array<std::u16string, 3>& fields,
+                             uint16_t valueType = 0);

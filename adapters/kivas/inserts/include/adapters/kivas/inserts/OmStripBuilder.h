@@ -1,10 +1,7 @@
-// The knob-map builders of a channel strip: each takes the strip's
-// parameters of its section, publishes its knob sets and asks the host for
-// their values. Until their sections are built they claim nothing.
+// OmStripBuilder: the four operations every knob-map builder of a channel
+// strip has: take a parameter of its section, publish its knob sets and ask
+// the host for their values.
 #pragma once
-
-#include <cstdint>
-#include <string>
 
 #include "adapters/kivas/controls/OmKyControl.h"
 #include "adapters/kivas/core/OmParameterDescriptor.h"
@@ -18,5 +15,3 @@ public:
     virtual void Publish() {}
     virtual void Refresh() {}
 };
-
-class OmInserts final : public OmStripBuilder {};
