@@ -54,7 +54,6 @@ bool AsioDriverList::Register(const AsioDriverEntry& entry)
         return false;
     return KySettingsStore::Current().Update([&](KySettingsData& data) {
         KySettingsValues& values = data.CreateKey(KySettingsRoot::LocalMachine, KeyOf(entry.name));
-        values.clear();
         values["CLSID"] = {true, entry.classId};
         values["Description"] = {true, entry.description};
         values["Library"] = {true, entry.library};

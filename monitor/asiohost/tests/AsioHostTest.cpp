@@ -27,8 +27,14 @@ private:
 
 TEST_F(AsioHost, TheListHoldsTheEntriesThatNameALibraryAndAFactory)
 {
+    ASSERT_TRUE(KySettingsStore::Current().Update([](KySettingsData& data) {
+        data.CreateKey(KySettingsRoot::LocalMachine, "SOFTWARE\\ASIO\\Full")["Own"] = {true, "kept"};
+        return true;
+    }));
     ASSERT_TRUE(AsioDriverList::Register({"Full", "A driver", "{1}", "/lib/full.so", "Make"}));
     ASSERT_TRUE(KySettingsStore::Current().Update([](KySettingsData& data) {
+        const KySettingsValues* full = data.FindKey(KySettingsRoot::LocalMachine, "SOFTWARE\\ASIO\\Full");
+        EXPECT_TRUE(full != nullptr && full->count("Own") == 1) << "the driver's own value went";
         data.CreateKey(KySettingsRoot::LocalMachine, "SOFTWARE\\ASIO\\No library")["Factory"] = {true, "Make"};
         data.CreateKey(KySettingsRoot::LocalMachine, "SOFTWARE\\ASIO\\No factory")["Library"] = {true, "/x.so"};
         data.CreateKey(KySettingsRoot::CurrentUser, "SOFTWARE\\ASIO\\User")["Library"] = {true, "/x.so"};

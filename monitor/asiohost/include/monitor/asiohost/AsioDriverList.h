@@ -27,7 +27,8 @@ public:
     // null.
     const AsioDriverEntry* Find(const std::string& name) const;
 
-    // Writes or replaces an entry; false when the store cannot be written.
+    // Writes or replaces an entry's four values (the driver's other values
+    // stay); false when the store cannot be written.
     static bool Register(const AsioDriverEntry& entry);
     // Removes the entry's key; false when it was not there or the store
     // cannot be written.
