@@ -42,8 +42,14 @@ AsioDriverList AsioDriverList::Current()
 
 const AsioDriverEntry* AsioDriverList::Find(const std::string& name) const
 {
+    const auto same = [](const std::string& a, const std::string& b) {
+        return !KySettingsNameLess{}(a, b) && !KySettingsNameLess{}(b, a);
+    };
     for (const AsioDriverEntry& entry : entries_)
-        if (!KySettingsNameLess{}(entry.name, name) && !KySettingsNameLess{}(name, entry.name))
+        if (same(entry.name, name))
+            return &entry;
+    for (const AsioDriverEntry& entry : entries_)
+        if (same(entry.description, name))
             return &entry;
     return nullptr;
 }

@@ -44,6 +44,8 @@ TEST_F(AsioHost, TheListHoldsTheEntriesThatNameALibraryAndAFactory)
     ASSERT_EQ(list.Entries().size(), 1u);
     const AsioDriverEntry* entry = list.Find("FULL");
     ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(list.Find("a driver"), entry);
+    EXPECT_EQ(list.Find("A"), nullptr);
     EXPECT_EQ(entry->description, "A driver");
     EXPECT_EQ(entry->classId, "{1}");
     EXPECT_EQ(entry->library, "/lib/full.so");

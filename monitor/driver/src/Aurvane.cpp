@@ -185,7 +185,8 @@ ASIOError Aurvane::createBuffers(ASIOBufferInfo* bufferInfos, int32_t numChannel
 {
     if (role_ == nullptr)
         return ASE_NotPresent;
-    if (bufferInfos == nullptr || callbacks == nullptr)
+    // The master uses neither the host's callbacks nor its size.
+    if (bufferInfos == nullptr || (callbacks == nullptr && !master_))
         return ASE_InvalidParameter;
     return role_->CreateBuffers(bufferInfos, numChannels, callbacks);
 }

@@ -62,6 +62,7 @@ public:
             {"changes", "COUNT", 1, &Session::Changes},
             {"routekyout", "CHANNEL BUS HARDWARE", 3, &Session::RouteKyOut},
             {"routekyin", "HARDWARE BUS CHANNEL", 3, &Session::RouteKyIn},
+            {"hwstatus", "PORT INPUT", 2, &Session::HwStatus},
         };
         return commands;
     }
@@ -182,6 +183,16 @@ private:
         if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
             Bound(api_.VAIRouteKyIn, result))
             result.Add("status", api_.VAIRouteKyIn(v[0], v[1], v[2]));
+    }
+    void HwStatus(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        uint8_t inUse = 0;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAIGetHwChStatus, result)) {
+            result.Add("status", api_.VAIGetHwChStatus(v[0], v[1], &inUse));
+            result.Add("inUse", static_cast<int32_t>(inUse));
+        }
     }
     // COUNT changes of level, cut and dim in turn, then one of each with
     // argument 2, which a listener waits for.

@@ -23,8 +23,8 @@ public:
     static AsioDriverList Current();
 
     const std::vector<AsioDriverEntry>& Entries() const { return entries_; }
-    // The entry of that name (case ignored, as the store's names are), or
-    // null.
+    // The entry of that name, else the first of that description (case
+    // ignored, as the store's names are), or null.
     const AsioDriverEntry* Find(const std::string& name) const;
 
     // Writes or replaces an entry's four values (the driver's other values
