@@ -7,6 +7,7 @@
 
 #include "Aurvane.h"
 #include "AurvaneEntryPoints.h"
+#include "JackDriver.h"
 #include "SimulatedDriver.h"
 #include "monitor/asiohost/AsioDriverList.h"
 #include "platform/PlatformLog.h"
@@ -38,6 +39,8 @@ int32_t AurvaneCreateDriver(const char* classId, IASIO** driver)
         *driver = new Aurvane(AurvaneProgramName());
     else if (std::strcmp(classId, kSimulatedClassId) == 0)
         *driver = new SimulatedDriver();
+    else if (std::strcmp(classId, kJackClassId) == 0)
+        *driver = new JackDriver();
     return *driver == nullptr ? ASE_NotPresent : ASE_OK;
 }
 
@@ -46,7 +49,8 @@ int32_t DllRegisterServer()
     const std::string path = ModulePath();
     const bool written =
         !path.empty() && AsioDriverList::Register({kRegistryName, "Glasmoor", kAurvaneClassId, path, kFactoryName}) &&
-        AsioDriverList::Register({"Simulated", "Simulated hardware", kSimulatedClassId, path, kFactoryName});
+        AsioDriverList::Register({"Simulated", "Simulated hardware", kSimulatedClassId, path, kFactoryName}) &&
+        AsioDriverList::Register({"JACK", "JACK audio", kJackClassId, path, kFactoryName});
     if (!written) {
         KyPlatformLogError("Aurvane driver: Register Server failed ! (%d)", -1);
         return -1;
@@ -58,6 +62,7 @@ int32_t DllUnregisterServer()
 {
     const bool removed = AsioDriverList::Unregister(kRegistryName);
     AsioDriverList::Unregister("Simulated");
+    AsioDriverList::Unregister("JACK");
     if (!removed) {
         KyPlatformLogError("Aurvane Driver: Unregister Server failed ! (%d)", -1);
         return -1;

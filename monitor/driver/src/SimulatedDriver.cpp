@@ -40,10 +40,10 @@ bool Number(const KySettingsValues& values, const char* name, double low, double
     return true;
 }
 
-uint64_t Nanoseconds(clockid_t clock)
+uint64_t MonotonicNanoseconds()
 {
     timespec now{};
-    clock_gettime(clock, &now);
+    clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
 }
 
@@ -73,7 +73,7 @@ SimulatedSettings ReadSimulatedSettings()
     return settings;
 }
 
-SimulatedDriver::SimulatedDriver() : VAIDriverObject(kSimulatedClassId) {}
+SimulatedDriver::SimulatedDriver() : VAIHardwareDriver(kSimulatedClassId, "Simulated In %d", "Simulated Out %d") {}
 
 SimulatedDriver::~SimulatedDriver()
 {
@@ -83,11 +83,11 @@ SimulatedDriver::~SimulatedDriver()
 
 ASIOBool SimulatedDriver::init(void*)
 {
-    if (!initialised_) {
-        settings_ = ReadSimulatedSettings();
-        inputs_ = std::vector<Channel>(static_cast<size_t>(settings_.inputs));
-        outputs_ = std::vector<Channel>(static_cast<size_t>(settings_.outputs));
-        initialised_ = true;
+    if (!Configured()) {
+        const SimulatedSettings settings = ReadSimulatedSettings();
+        // Its output latency is the loop's buffer.
+        Configure({settings.inputs, settings.outputs, settings.sampleType, settings.bufferSize, settings.sampleRate,
+                   settings.bufferSize});
     }
     return 1;
 }
@@ -98,163 +98,9 @@ void SimulatedDriver::getDriverName(char* name)
         std::snprintf(name, 32, "%s", "Simulated");
 }
 
-int32_t SimulatedDriver::getDriverVersion()
-{
-    return 1;
-}
-
-void SimulatedDriver::getErrorMessage(char* string)
-{
-    if (string != nullptr)
-        string[0] = '\0';
-}
-
-ASIOError SimulatedDriver::getChannels(int32_t* numInputChannels, int32_t* numOutputChannels)
-{
-    if (!initialised_)
-        return ASE_NotPresent;
-    if (numInputChannels == nullptr || numOutputChannels == nullptr)
-        return ASE_InvalidParameter;
-    *numInputChannels = settings_.inputs;
-    *numOutputChannels = settings_.outputs;
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::getLatencies(int32_t* inputLatency, int32_t* outputLatency)
-{
-    if (inputLatency == nullptr || outputLatency == nullptr)
-        return ASE_InvalidParameter;
-    *inputLatency = 0;
-    *outputLatency = settings_.bufferSize;  // the loop's buffer
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::getBufferSize(int32_t* minSize, int32_t* maxSize, int32_t* preferredSize,
-                                         int32_t* granularity)
-{
-    if (minSize == nullptr || maxSize == nullptr || preferredSize == nullptr || granularity == nullptr)
-        return ASE_InvalidParameter;
-    *minSize = *maxSize = *preferredSize = settings_.bufferSize;
-    *granularity = 0;
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::canSampleRate(ASIOSampleRate sampleRate)
-{
-    return sampleRate == settings_.sampleRate ? ASE_OK : ASE_NoClock;
-}
-
-ASIOError SimulatedDriver::getSampleRate(ASIOSampleRate* sampleRate)
-{
-    if (sampleRate == nullptr)
-        return ASE_InvalidParameter;
-    *sampleRate = settings_.sampleRate;
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::setSampleRate(ASIOSampleRate sampleRate)
-{
-    return canSampleRate(sampleRate);
-}
-
-ASIOError SimulatedDriver::getClockSources(ASIOClockSource* clocks, int32_t* numSources)
-{
-    if (clocks == nullptr || numSources == nullptr)
-        return ASE_InvalidParameter;
-    clocks[0] = ASIOClockSource{0, -1, -1, 1, {}};
-    std::snprintf(clocks[0].name, sizeof clocks[0].name, "%s", "Internal");
-    *numSources = 1;
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::setClockSource(int32_t reference)
-{
-    return reference == 0 ? ASE_OK : ASE_NotPresent;
-}
-
-ASIOError SimulatedDriver::getSamplePosition(ASIOSamples* samplePosition, ASIOTimeStamp* timeStamp)
-{
-    if (samplePosition == nullptr || timeStamp == nullptr)
-        return ASE_InvalidParameter;
-    const uint64_t samples = switches_.load() * static_cast<uint64_t>(settings_.bufferSize);
-    const uint64_t stamp = stampNanoseconds_.load();
-    *samplePosition = {static_cast<uint32_t>(samples >> 32), static_cast<uint32_t>(samples)};
-    *timeStamp = {static_cast<uint32_t>(stamp >> 32), static_cast<uint32_t>(stamp)};
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::getChannelInfo(ASIOChannelInfo* info)
-{
-    if (!initialised_)
-        return ASE_NotPresent;
-    if (info == nullptr)
-        return ASE_InvalidParameter;
-    const bool input = info->isInput != 0;
-    const std::vector<Channel>& channels = input ? inputs_ : outputs_;
-    if (info->channel < 0 || info->channel >= static_cast<int32_t>(channels.size()))
-        return ASE_InvalidParameter;
-    info->isActive = channels[static_cast<size_t>(info->channel)].created ? 1 : 0;
-    info->channelGroup = 0;
-    info->type = settings_.sampleType;
-    std::snprintf(info->name, sizeof info->name, input ? "Simulated In %d" : "Simulated Out %d", info->channel + 1);
-    return ASE_OK;
-}
-
-void* SimulatedDriver::HalfOf(Channel& channel, int half) const
-{
-    const size_t bytes =
-        static_cast<size_t>(AsioSampleBytes(settings_.sampleType)) * static_cast<size_t>(settings_.bufferSize);
-    return channel.storage.get() + bytes * static_cast<size_t>(half);
-}
-
-ASIOError SimulatedDriver::createBuffers(ASIOBufferInfo* bufferInfos, int32_t numChannels, int32_t bufferSize,
-                                         ASIOCallbacks* callbacks)
-{
-    if (!initialised_)
-        return ASE_NotPresent;
-    if (clock_ != nullptr)
-        return ASE_InvalidMode;
-    if (bufferInfos == nullptr || callbacks == nullptr || numChannels < 1 ||
-        numChannels > settings_.inputs + settings_.outputs || bufferSize != settings_.bufferSize)
-        return ASE_InvalidParameter;
-    disposeBuffers();
-    const size_t bytes =
-        static_cast<size_t>(AsioSampleBytes(settings_.sampleType)) * static_cast<size_t>(settings_.bufferSize) * 2u;
-    for (int32_t k = 0; k < numChannels; ++k) {
-        ASIOBufferInfo& info = bufferInfos[k];
-        std::vector<Channel>& channels = info.isInput != 0 ? inputs_ : outputs_;
-        if (info.channelNum < 0 || info.channelNum >= static_cast<int32_t>(channels.size()) ||
-            channels[static_cast<size_t>(info.channelNum)].created) {
-            disposeBuffers();
-            return ASE_InvalidParameter;
-        }
-        Channel& channel = channels[static_cast<size_t>(info.channelNum)];
-        channel.storage = std::make_unique<unsigned char[]>(bytes);
-        channel.created = true;
-        info.buffers[0] = HalfOf(channel, 0);
-        info.buffers[1] = HalfOf(channel, 1);
-    }
-    callbacks_ = *callbacks;
-    timeInfo_ = callbacks_.asioMessage != nullptr &&
-                callbacks_.asioMessage(kAsioSupportsTimeInfo, 0, nullptr, nullptr) == 1 &&
-                callbacks_.bufferSwitchTimeInfo != nullptr;
-    return ASE_OK;
-}
-
-ASIOError SimulatedDriver::disposeBuffers()
-{
-    if (clock_ != nullptr)
-        stop();
-    for (std::vector<Channel>* channels : {&inputs_, &outputs_})
-        for (Channel& channel : *channels)
-            channel = Channel{};
-    callbacks_ = {};
-    return ASE_OK;
-}
-
 ASIOError SimulatedDriver::start()
 {
-    if (callbacks_.bufferSwitch == nullptr && callbacks_.bufferSwitchTimeInfo == nullptr)
+    if (!HasBuffers())
         return ASE_InvalidMode;
     if (clock_ != nullptr)
         return ASE_OK;
@@ -273,52 +119,23 @@ ASIOError SimulatedDriver::stop()
 
 void SimulatedDriver::Run()
 {
-    const uint64_t period = static_cast<uint64_t>(1e9 * settings_.bufferSize / settings_.sampleRate);
-    uint64_t next = Nanoseconds(CLOCK_MONOTONIC);
-    const size_t bytes =
-        static_cast<size_t>(AsioSampleBytes(settings_.sampleType)) * static_cast<size_t>(settings_.bufferSize);
+    const uint64_t period = static_cast<uint64_t>(1e9 * facts_.bufferSize / facts_.sampleRate);
+    uint64_t next = MonotonicNanoseconds();
+    const size_t bytes = HalfBytes();
     for (uint64_t count = 0; !stop_.load(); ++count) {
         const int index = static_cast<int>(count % 2);
         // The loop: what the host wrote into an output half comes back in
         // the same half of the input, one switch later.
         const int written = 1 - index;
         for (size_t c = 0; c < inputs_.size() && c < outputs_.size(); ++c)
-            if (inputs_[c].created && outputs_[c].created)
-                std::memcpy(HalfOf(inputs_[c], written), HalfOf(outputs_[c], written), bytes);
-        stampNanoseconds_.store(Nanoseconds(CLOCK_REALTIME));
-        switches_.store(count);
-        if (timeInfo_) {
-            ASIOTime time{};
-            const uint64_t samples = count * static_cast<uint64_t>(settings_.bufferSize);
-            const uint64_t stamp = stampNanoseconds_.load();
-            time.timeInfo.samplePosition = {static_cast<uint32_t>(samples >> 32), static_cast<uint32_t>(samples)};
-            time.timeInfo.systemTime = {static_cast<uint32_t>(stamp >> 32), static_cast<uint32_t>(stamp)};
-            time.timeInfo.sampleRate = settings_.sampleRate;
-            time.timeInfo.flags = 3;
-            callbacks_.bufferSwitchTimeInfo(&time, index, 0);
-        } else if (callbacks_.bufferSwitch != nullptr) {
-            callbacks_.bufferSwitch(index, 0);
-        }
+            if (inputs_[c].Created() && outputs_[c].Created())
+                std::memcpy(Half(inputs_[c], written), Half(outputs_[c], written), bytes);
+        RunHostSwitch(index, count);
         next += period;
-        const uint64_t now = Nanoseconds(CLOCK_MONOTONIC);
+        const uint64_t now = MonotonicNanoseconds();
         if (next < now)
             next = now;  // late: no burst of switches to catch up
         const timespec until{static_cast<time_t>(next / 1000000000u), static_cast<long>(next % 1000000000u)};
         clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr);
     }
-}
-
-ASIOError SimulatedDriver::controlPanel()
-{
-    return ASE_NotPresent;
-}
-
-ASIOError SimulatedDriver::future(int32_t, void*)
-{
-    return ASE_NotPresent;
-}
-
-ASIOError SimulatedDriver::outputReady()
-{
-    return ASE_NotPresent;
 }

@@ -6,9 +6,8 @@
 
 #include <atomic>
 #include <memory>
-#include <vector>
 
-#include "VAIDriverObject.h"
+#include "VAIHardwareDriver.h"
 #include "platform/KyThread.h"
 
 constexpr const char* kSimulatedClassId = "{6F0E3C51-1B7A-4C8E-9A3D-5E2B8C4F7A10}";
@@ -27,32 +26,21 @@ struct SimulatedSettings {
 // range keeps its default.
 SimulatedSettings ReadSimulatedSettings();
 
-class SimulatedDriver final : public VAIDriverObject {
+class SimulatedDriver final : public VAIHardwareDriver {
 public:
     SimulatedDriver();
 
-#define ASIO_METHOD(result, name, parameters) result name parameters override;
-#include "monitor/asiohost/IASIOMethods.def"
-#undef ASIO_METHOD
+    ASIOBool init(void* sysHandle) override;
+    void getDriverName(char* name) override;
+    ASIOError start() override;
+    ASIOError stop() override;
 
 private:
     class Clock;
-    struct Channel {
-        std::unique_ptr<unsigned char[]> storage;  // both halves
-        bool created = false;
-    };
     ~SimulatedDriver() override;
+    bool Switching() const override { return clock_ != nullptr; }
     void Run();
-    void* HalfOf(Channel& channel, int half) const;
 
-    bool initialised_ = false;
-    SimulatedSettings settings_;
-    std::vector<Channel> inputs_;
-    std::vector<Channel> outputs_;
-    ASIOCallbacks callbacks_{};
-    bool timeInfo_ = false;
     std::atomic<bool> stop_{false};
-    std::atomic<uint64_t> switches_{0};
-    std::atomic<uint64_t> stampNanoseconds_{0};
     std::unique_ptr<Clock> clock_;
 };

@@ -44,12 +44,14 @@ TEST_F(AurvaneRoles, RegistrationListsTheDriversWithTheLibrarysPathAndUnregistra
     ASSERT_NE(realpath(entry->library.c_str(), listed), nullptr);
     EXPECT_STREQ(listed, wanted);
     ASSERT_NE(list.Find("Simulated"), nullptr);
+    ASSERT_NE(list.Find("JACK"), nullptr);
 
     const auto unregisterServer = reinterpret_cast<int32_t (*)()>(dlsym(Library(), "DllUnregisterServer"));
     ASSERT_NE(unregisterServer, nullptr);
     EXPECT_EQ(unregisterServer(), 0);
     EXPECT_EQ(AsioDriverList::Current().Find("ASIO Dodoreze KWV"), nullptr);
     EXPECT_EQ(AsioDriverList::Current().Find("Simulated"), nullptr);
+    EXPECT_EQ(AsioDriverList::Current().Find("JACK"), nullptr);
     EXPECT_EQ(unregisterServer(), -1);
 }
 

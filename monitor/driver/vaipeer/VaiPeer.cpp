@@ -63,6 +63,9 @@ public:
             {"routekyout", "CHANNEL BUS HARDWARE", 3, &Session::RouteKyOut},
             {"routekyin", "HARDWARE BUS CHANNEL", 3, &Session::RouteKyIn},
             {"hwstatus", "PORT INPUT", 2, &Session::HwStatus},
+            {"routemixerout", "BUS HARDWARE", 2, &Session::RouteMixerOut},
+            {"setformat", "DESTINATION FORMAT", 2, &Session::SetFormat},
+            {"setsources", "DESTINATION IDENTIFIER...", 1, &Session::SetSources},
         };
         return commands;
     }
@@ -183,6 +186,27 @@ private:
         if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
             Bound(api_.VAIRouteKyIn, result))
             result.Add("status", api_.VAIRouteKyIn(v[0], v[1], v[2]));
+    }
+    void RouteMixerOut(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAIRouteMixerOut, result))
+            result.Add("status", api_.VAIRouteMixerOut(v[0], v[1]));
+    }
+    void SetFormat(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAISetFormat, result))
+            result.Add("status", api_.VAISetFormat(v[0], v[1]));
+    }
+    void SetSources(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAISetSources, result))
+            result.Add("status", api_.VAISetSources(v[0], std::vector<int32_t>(v.begin() + 1, v.end())));
     }
     void HwStatus(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
     {
