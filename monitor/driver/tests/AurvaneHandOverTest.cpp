@@ -118,4 +118,47 @@ TEST_F(AurvaneHandOver, AClickComesBackFourBuffersLaterForEveryHardwareType)
     }
 }
 
+// A host whose callback does not return: stop still returns, and the
+// thread ends once the callback does.
+std::atomic<bool> g_entered{false};
+std::atomic<bool> g_release{false};
+
+void StuckSwitch(int32_t, ASIOBool)
+{
+    g_entered.store(true);
+    while (!g_release.load()) {
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+TEST_F(AurvaneHandOver, StopReturnsWhileTheHostsCallbackIsStuckAndTheThreadEndsAfterIt)
+{
+    SimulatedSettings hardware;
+    hardware.bufferSize = kSize;
+    hardware.sampleRate = kRate;
+    AurvanePtr master = Master(hardware);
+    ASIOBufferInfo hardwareList[1] = {{0, 0, {}}};
+    ASIOCallbacks unused{};
+    ASSERT_EQ(master->createBuffers(hardwareList, 1, kSize, &unused), ASE_OK);
+    AurvanePtr client = Make("host");
+    ASSERT_EQ(client->init(nullptr), 1) << ErrorOf(*client);
+    ASIOBufferInfo list[1] = {{0, 0, {}}};
+    ASIOCallbacks callbacks{StuckSwitch, nullptr, nullptr, nullptr};
+    ASSERT_EQ(client->createBuffers(list, 1, kSize, &callbacks), ASE_OK);
+    g_entered.store(false);
+    g_release.store(false);
+    ASSERT_EQ(client->start(), ASE_OK);
+    ASSERT_EQ(master->start(), ASE_OK);
+    for (int waited = 0; waited < 10000 && !g_entered.load(); ++waited) {
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+    ASSERT_TRUE(g_entered.load());
+    EXPECT_EQ(client->stop(), ASE_OK);
+    g_release.store(true);
+    EXPECT_EQ(master->stop(), ASE_OK);
+    client.reset();  // joins the thread once it has left the callback
+}
+
 }  // namespace
