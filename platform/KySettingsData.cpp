@@ -242,6 +242,23 @@ void KySettingsData::RemoveKey(KySettingsRoot root, std::string_view keyPath)
         keys.erase(it);
 }
 
+std::vector<std::string> KySettingsData::ChildKeyNames(KySettingsRoot root, std::string_view keyPath) const
+{
+    std::vector<std::string> names;
+    for (const auto& key : KeysOf(root)) {
+        const std::string_view text = key.first;
+        if (text.size() <= keyPath.size() + 1 || text[keyPath.size()] != '\\')
+            continue;
+        if (KySettingsNameLess{}(text.substr(0, keyPath.size()), keyPath) ||
+            KySettingsNameLess{}(keyPath, text.substr(0, keyPath.size())))
+            continue;
+        const std::string_view rest = text.substr(keyPath.size() + 1);
+        if (rest.find('\\') == std::string_view::npos)
+            names.emplace_back(rest);
+    }
+    return names;
+}
+
 KySettingsData KySettingsData::Parse(std::string_view text, std::size_t* skippedLines)
 {
     KySettingsData data;

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum class KySettingsRoot { CurrentUser, LocalMachine };
 
@@ -44,6 +45,8 @@ public:
     KySettingsValues& CreateKey(KySettingsRoot root, std::string_view keyPath);
     // Removes the key and its values; the keys below it stay.
     void RemoveKey(KySettingsRoot root, std::string_view keyPath);
+    // The names of the created keys one level below keyPath, in order.
+    std::vector<std::string> ChildKeyNames(KySettingsRoot root, std::string_view keyPath) const;
 
     // Parses the file text. Lines that do not parse are skipped and counted.
     static KySettingsData Parse(std::string_view text, std::size_t* skippedLines = nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,22 @@ bool RunPeerCommand(Session& session, const std::vector<PeerCommand<Session>>& c
         result.Add("error", "unknown command");
     result.Print();
     return true;
+}
+
+// A peer's whole session: prints "ready", then runs the lines of standard
+// input (each cut to longestLine bytes) until "quit" or their end.
+template <class Session>
+void RunPeerLines(Session& session, const std::vector<PeerCommand<Session>>& commands, size_t longestLine)
+{
+    JsonLine("ready").Print();
+    uint64_t sequence = 0;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.size() > longestLine)
+            line.resize(longestLine);
+        if (!RunPeerCommand(session, commands, line, sequence))
+            break;
+    }
 }
 
 }  // namespace RazevPeer

@@ -160,6 +160,20 @@ TEST(KySettingsData, MalformedLinesAreSkipped)
     EXPECT_EQ(KySettingsData::Parse(data.Serialize()), data);
 }
 
+TEST(KySettingsData, ChildKeyNamesAreOneLevelBelowTheKeyOfItsRootOnly)
+{
+    KySettingsData data;
+    data.CreateKey(kMachine, "SOFTWARE\\ASIO\\Simulated");
+    data.CreateKey(kMachine, "Software\\asio\\JACK");
+    data.CreateKey(kMachine, "SOFTWARE\\ASIO\\JACK\\Deeper");
+    data.CreateKey(kMachine, "SOFTWARE\\ASIOX\\Other");
+    data.CreateKey(kMachine, "SOFTWARE\\ASIO");
+    data.CreateKey(kUser, "SOFTWARE\\ASIO\\UserOnly");
+    EXPECT_EQ(data.ChildKeyNames(kMachine, "SOFTWARE\\ASIO"), (std::vector<std::string>{"JACK", "Simulated"}));
+    EXPECT_EQ(data.ChildKeyNames(kUser, "SOFTWARE\\ASIO"), (std::vector<std::string>{"UserOnly"}));
+    EXPECT_TRUE(data.ChildKeyNames(kMachine, "SOFTWARE\\Missing").empty());
+}
+
 TEST(KySettingsData, ArbitraryBytesNeverCrashTheParser)
 {
     std::string noise;

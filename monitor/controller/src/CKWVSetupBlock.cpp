@@ -1,4 +1,4 @@
-#include "CKWVSetupBlock.h"
+#include "monitor/controller/CKWVSetupBlock.h"
 
 #include <sys/stat.h>
 

@@ -4,14 +4,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "CKWVSetupBlock.h"
 #include "KWVIniDocument.h"
+#include "monitor/controller/CKWVSetupBlock.h"
 #include "monitor/controller/CVspAPI.h"
 #include "platform/CKyRegistry.h"
 #include "platform/KySettingsStore.h"
@@ -214,6 +215,48 @@ TEST_F(CKWVSetupBlockTest, FewerSectionsSavedOverMoreLeaveTheOthersInTheFile)
     EXPECT_EQ(file.Get("Section 4", "Name").value_or(""), "s16") << "left from the first save";
     EXPECT_EQ(file.Get("EnabledSections", "Id2").value_or(""), "-1");
     EXPECT_EQ(file.Get("EnabledSections", "Room2").value_or(""), "0");
+}
+
+}  // namespace
+
+namespace {
+
+// The save at a session's end keeps a file of other hardware and writes
+// one of this hardware, one without a driver, or a new one.
+TEST_F(CKWVSetupBlockTest, TheSessionEndKeepsASetUpOfOtherHardwareAndWritesTheRest)
+{
+    SetMachineDriver("Simulated");
+    ASSERT_EQ(SetSetupFilePath(path_), 0u);
+    const struct {
+        const char* existing;  // null: no file yet
+        bool written;
+    } cases[] = {{nullptr, true},
+                 {"[General]\r\nDriver=Simulated\r\n", true},
+                 {"[General]\r\nOther=1\r\n", true},
+                 {"[General]\r\nDriver=JACK\r\n", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.existing == nullptr ? "no file" : c.existing);
+        std::remove(path_.c_str());
+        if (c.existing != nullptr)
+            std::ofstream(path_, std::ios::binary) << c.existing;
+        std::vector<std::string> logged;
+        block_.driverName = "Simulated";
+        EXPECT_EQ(block_.SaveAtSessionEnd([&](const std::string& line) { logged.push_back(line); }), c.written);
+        const std::string text = FileText(path_);
+        if (c.written) {
+            EXPECT_NE(text.find("Driver=Simulated"), std::string::npos) << text;
+            EXPECT_TRUE(logged.empty());
+        } else {
+            EXPECT_EQ(text, c.existing);
+            ASSERT_EQ(logged.size(), 1u);
+            EXPECT_NE(logged[0].find("kept " + path_), std::string::npos) << logged[0];
+        }
+    }
+    // No file in use: nothing is written.
+    ASSERT_EQ(SetSetupFilePath(kKWVNoSetupFile), 0u);
+    std::remove(path_.c_str());
+    EXPECT_FALSE(block_.SaveAtSessionEnd(nullptr));
+    EXPECT_TRUE(FileText(path_).empty());
 }
 
 }  // namespace

@@ -121,11 +121,16 @@ void VAIProcess::ReleaseSlot()
 int32_t VAIProcess::Open(bool withCallbacks)
 {
     std::lock_guard<std::mutex> hold(openLock_);
-    if (open_.load())
+    // Opened without callbacks before (as the driver's master role opens
+    // it in the monitor controller), an open with callbacks adds them.
+    const bool wasOpen = open_.load();
+    if (wasOpen && (!withCallbacks || notifier_ != nullptr))
         return kVAIOk;
-    notifier_.reset();
-    if (!AttachCurrentScope())
-        return kVAIOpenFailed;
+    if (!wasOpen) {
+        notifier_.reset();
+        if (!AttachCurrentScope())
+            return kVAIOpenFailed;
+    }
     if (withCallbacks) {
         const int32_t taken = TakeSlot();
         if (taken != kVAIOk)

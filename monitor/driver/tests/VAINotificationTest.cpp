@@ -87,6 +87,22 @@ TEST_F(VAINotificationTest, AProcessHearsItsOwnChangesOfTheTypesItRegistered)
     }
 }
 
+// The monitor controller's driver opens without callbacks first; the
+// controller's own open after it still gets its slot and its thread.
+TEST_F(VAINotificationTest, AnOpenWithCallbacksAfterOneWithoutAddsThem)
+{
+    ASSERT_EQ(VAIOpen(0), kVAIOk);
+    ASSERT_EQ(VAIOpen(1), kVAIOk);
+    ASSERT_EQ(VAIRegisterCallback(kVAIChangeDim, Record), kVAIOk);
+    ASSERT_EQ(VAISetDim(2, 1), kVAIOk);
+    EXPECT_TRUE(g_heard.WaitFor(Change(kVAIChangeDim, 2)));
+    // Opening again, with or without callbacks, keeps them.
+    EXPECT_EQ(VAIOpen(1), kVAIOk);
+    EXPECT_EQ(VAIOpen(0), kVAIOk);
+    ASSERT_EQ(VAISetDim(1, 1), kVAIOk);
+    EXPECT_TRUE(g_heard.WaitFor(Change(kVAIChangeDim, 1)));
+}
+
 TEST_F(VAINotificationTest, RegistrationRefusesUnknownTypesButKeepsTheFunction)
 {
     ASSERT_EQ(VAIOpen(1), kVAIOk);

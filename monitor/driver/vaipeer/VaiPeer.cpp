@@ -5,7 +5,6 @@
 #include <chrono>
 #include <clocale>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,6 +60,12 @@ public:
             {"getformat", "DESTINATION", 1, &Session::GetFormat},
             {"createsect", "START COUNT FORMAT", 3, &Session::CreateSect},
             {"changes", "COUNT", 1, &Session::Changes},
+            {"routekyout", "CHANNEL BUS HARDWARE", 3, &Session::RouteKyOut},
+            {"routekyin", "HARDWARE BUS CHANNEL", 3, &Session::RouteKyIn},
+            {"hwstatus", "PORT INPUT", 2, &Session::HwStatus},
+            {"routemixerout", "BUS HARDWARE", 2, &Session::RouteMixerOut},
+            {"setformat", "DESTINATION FORMAT", 2, &Session::SetFormat},
+            {"setsources", "DESTINATION IDENTIFIER...", 1, &Session::SetSources},
         };
         return commands;
     }
@@ -168,6 +173,51 @@ private:
             result.Add("identifier", identifier);
         }
     }
+    void RouteKyOut(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAIRouteKyOut, result))
+            result.Add("status", api_.VAIRouteKyOut(v[0], v[1], v[2]));
+    }
+    void RouteKyIn(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAIRouteKyIn, result))
+            result.Add("status", api_.VAIRouteKyIn(v[0], v[1], v[2]));
+    }
+    void RouteMixerOut(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAIRouteMixerOut, result))
+            result.Add("status", api_.VAIRouteMixerOut(v[0], v[1]));
+    }
+    void SetFormat(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAISetFormat, result))
+            result.Add("status", api_.VAISetFormat(v[0], v[1]));
+    }
+    void SetSources(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAISetSources, result))
+            result.Add("status", api_.VAISetSources(v[0], std::vector<int32_t>(v.begin() + 1, v.end())));
+    }
+    void HwStatus(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::vector<int32_t> v;
+        uint8_t inUse = 0;
+        if (RazevPeer::ParseNumbersIn(w, 1, INT32_MIN, INT32_MAX, "number", v, result) &&
+            Bound(api_.VAIGetHwChStatus, result)) {
+            result.Add("status", api_.VAIGetHwChStatus(v[0], v[1], &inUse));
+            result.Add("inUse", static_cast<int32_t>(inUse));
+        }
+    }
     // COUNT changes of level, cut and dim in turn, then one of each with
     // argument 2, which a listener waits for.
     void Changes(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
@@ -206,14 +256,6 @@ int main(int argc, char** argv)
                         RazevPeer::PeerCommandsUsage(Session::Commands())))
         return 0;
     Session session;
-    RazevPeer::JsonLine("ready").Print();
-    uint64_t sequence = 0;
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (line.size() > kLongestLine)
-            line.resize(kLongestLine);
-        if (!RazevPeer::RunPeerCommand(session, Session::Commands(), line, sequence))
-            break;
-    }
+    RazevPeer::RunPeerLines(session, Session::Commands(), kLongestLine);
     return 0;
 }

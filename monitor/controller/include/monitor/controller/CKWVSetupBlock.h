@@ -42,6 +42,11 @@ struct CKWVSetupBlock {
     // Loads the file in use or resets; false only when the settings name no
     // hardware driver. alert shows a message and waits for OK.
     bool LoadAtStartup(const std::function<void(const std::string&)>& alert);
+    // The save at the end of a session: the block into the file in use,
+    // unless there is none ("invalid file") or the file was made for another
+    // hardware driver than the settings name, which is kept as it is (and
+    // log says so). True when the file was written.
+    bool SaveAtSessionEnd(const std::function<void(const std::string&)>& log);
 };
 
 // The documents folder, "Glasmoor" (made when missing), "Default.ini".
