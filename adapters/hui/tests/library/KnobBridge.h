@@ -79,6 +79,8 @@ protected:
     {
         std::string eighty = text;
         eighty.resize(80, ' ');
+        // Waiting for the display to change needs a change.
+        ASSERT_NE(std::string(top->GetHuiPort(0)->GetMainDisplay()), eighty);
         Deliver(kFirst, {HuiDawMainDisplay(eighty)});
         ASSERT_TRUE(Becomes([&] { return std::string(top->GetHuiPort(0)->GetMainDisplay()) == eighty; }));
     }
