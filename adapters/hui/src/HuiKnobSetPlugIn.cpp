@@ -194,6 +194,10 @@ void HuiKnobSet::StepHuiPage()
             m_direction = 1;
         if (m_plugIn != nullptr && m_plugIn->itemCount == 1)
             m_direction = 0;
+    } else if (m_currentHuiPage == -1) {
+        // A step is under way: its page counter, not yet read, drives the
+        // seek; a step now would go by a page that is not shown.
+        m_direction = 0;
     } else {
         m_direction = m_currentHuiPage < m_targetPage ? 1 : m_currentHuiPage > m_targetPage ? -1 : 0;
     }
