@@ -9,6 +9,8 @@
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
 
+namespace Addr = HuiKnobAddress;
+
 namespace {
 
 constexpr uint32_t kKnob = 0;
@@ -19,9 +21,6 @@ constexpr uint32_t kKnobCommand = 4;
 constexpr uint16_t kValueTextIndex = 32;
 constexpr uint8_t kStripVpots = 8;
 constexpr int64_t kInsertAssignPauseMs = 250;
-using HuiKnobAddress::kDspAssign;
-using HuiKnobAddress::kDspZone;
-using HuiKnobAddress::kStripInsert;
 
 }  // namespace
 
@@ -131,23 +130,23 @@ void HuiKnobCell::PressEditKnobSwitch(bool pressed)
     if (first == nullptr)
         return;
     if (m_port == 0) {
-        first->SendSwitch(kDspZone, 0, pressed);
+        first->SendSwitch(Addr::kDspZone, 0, pressed);
         return;
     }
     if (pressed) {
         m_insertAssignPending =
             first->displayPage == HUIReruraz::kPageInsertMarked && (m_names[2].empty() || m_names[2][0] != u'>');
-        first->SendSwitch(kDspZone, m_port, true);
+        first->SendSwitch(Addr::kDspZone, m_port, true);
         return;
     }
-    first->SendSwitch(kDspZone, m_port, false);
+    first->SendSwitch(Addr::kDspZone, m_port, false);
     if (!m_insertAssignPending)
         return;
     m_insertAssignPending = false;
     if (HUIReruraz* strip = top.GetHuiPort(StripPortIndex()))
-        strip->SendSwitchClick(uint8_t(m_set->GetStripIndex() % 8), kStripInsert);
+        strip->SendSwitchClick(uint8_t(m_set->GetStripIndex() % 8), Addr::kStripInsert);
     HuiPauseMs(top.GetClock(), kInsertAssignPauseMs);
-    first->SendSwitchClick(kDspZone, kDspAssign);
+    first->SendSwitchClick(Addr::kDspZone, Addr::kDspAssign);
 }
 
 void HuiKnobCell::OnPrimitive6(uint32_t, KyPrimitiveControl*, uint16_t value)

@@ -6,8 +6,7 @@
 #include "HuiKnobCell.h"
 #include "HuiKnobSet.h"
 
-using HuiKnobAddress::kDspZone;
-using HuiKnobAddress::kScrollVpot;
+namespace Addr = HuiKnobAddress;
 
 void HuiKnobCell::SendKnobMode(bool noValue)
 {
@@ -39,7 +38,7 @@ void HuiKnobCell::MakeStripVPot(uint8_t vpot, bool hasValueTexts)
     }
     m_vpot = vpot;
     m_zone = vpot;
-    m_port = HuiKnobAddress::kVpotSelect;
+    m_port = Addr::kVpotSelect;
     m_secondLedPort = kNoPort;
     m_hasValueTexts = hasValueTexts;
     SendKnobMode(!hasValueTexts);
@@ -53,7 +52,7 @@ void HuiKnobCell::MakeStripVPotWithValues(uint8_t vpot)
     m_role = kRoleStripVpot;
     m_vpot = vpot;
     m_zone = vpot;
-    m_port = HuiKnobAddress::kVpotSelect;
+    m_port = Addr::kVpotSelect;
     m_secondLedPort = kNoPort;
     m_hasValueTexts = true;
     SendKnobMode(false);
@@ -66,11 +65,11 @@ void HuiKnobCell::MakeEditKnobSwitch(uint8_t vpot, uint8_t port)
         return;
     m_role = kRoleEditKnobSwitch;
     m_vpot = vpot;
-    m_zone = kDspZone;
+    m_zone = Addr::kDspZone;
     m_port = port;
     m_secondLedPort = kNoPort;
     m_hasValueTexts = true;
-    if (vpot == kScrollVpot)
+    if (vpot == Addr::kScrollVpot)
         SetNames(u"SCRL", u"Scroll", u"Scroll");
     else
         SetNames(u"", u"", u"");
@@ -85,7 +84,7 @@ void HuiKnobCell::MakeChannelInsert(uint8_t zone)
     m_role = kRoleChannelInsert;
     m_vpot = kNoVpot;
     m_zone = zone;
-    m_port = HuiKnobAddress::kStripInsert;
+    m_port = Addr::kStripInsert;
     m_secondLedPort = kNoPort;
     m_hasValueTexts = false;
     SetNames(u"ISRT", u"CHANNEL\nINSERT", u"CHANNEL INSERT");
@@ -98,7 +97,7 @@ void HuiKnobCell::MakeEditSwitch(uint8_t port)
         return;
     m_port = port;
     m_role = kRoleEditSwitch;
-    m_zone = kDspZone;
+    m_zone = Addr::kDspZone;
     m_secondLedPort = kNoPort;
     SetNames(u"", u"", u"");
     SendKnobMode(true);
@@ -135,7 +134,7 @@ void HuiKnobCell::MakePlugInParameter(int32_t page, uint8_t vpot, uint8_t port, 
     m_huiPage = page;
     m_hasValueTexts = true;
     m_vpot = vpot;
-    m_zone = kDspZone;
+    m_zone = Addr::kDspZone;
     m_port = port;
     m_secondLedPort = secondLedPort;
     SetNames(names[0], names[1], names[2]);

@@ -7,7 +7,7 @@
 #include "HuiStopwatch.h"
 #include "client/KyPrimitiveControl.h"
 
-using namespace HuiKnobAddress;
+namespace Addr = HuiKnobAddress;
 
 namespace {
 
@@ -96,7 +96,7 @@ void HuiKnobSet::Back()
             if (m_owner == nullptr || m_stripIndex != g_selectedStrip)
                 SelectView(kBackView, 1, 0);
             if (page == 2) {
-                first->SendSwitchClick(kDspZone, kDspInsert);
+                first->SendSwitchClick(Addr::kDspZone, Addr::kDspInsert);
                 return;
             }
             SelectView(kBackView, 1, 0);
@@ -104,7 +104,7 @@ void HuiKnobSet::Back()
         case 2:
         case 3:
             if (page == 2)
-                first->SendSwitchClick(kDspZone, kDspInsert);
+                first->SendSwitchClick(Addr::kDspZone, Addr::kDspInsert);
             SelectView(kBackView, 1, 0);
             return;
         case 1:
@@ -125,9 +125,9 @@ void HuiKnobSet::OnKnobSwitch(HuiKnobCell& cell)
     } else if (m_view == 4) {
         HuiKnobShared& shared = m_top.GetKnobShared();
         shared.sendIndex = (shared.sendIndex + 1) % 5;
-        m_top.SendSwitchClickToAllPorts(kAssignZone, kSendPorts[shared.sendIndex]);
+        m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kSendPorts[shared.sendIndex]);
     } else if (m_view == 5) {
-        m_top.SendSwitchClickToAllPorts(kAssignZone, HuiKnobAddress::kPan);
+        m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kPan);
     }
 }
 
@@ -197,12 +197,12 @@ void HuiKnobSet::OpenInsertOnHui()
     const int32_t page = first != nullptr ? first->displayPage : 0;
     if (strip == g_selectedStrip && page == 1) {
         if (first != nullptr)
-            first->SendSwitchClick(kDspZone, kDspAssign);
+            first->SendSwitchClick(Addr::kDspZone, Addr::kDspAssign);
     } else if (strip == g_selectedStrip && page == 2) {
         ClickDspInsert(m_top);
     } else if (strip != g_selectedStrip) {
         if (HUIReruraz* port = m_top.GetHuiPort(strip / 8))
-            port->SendSwitchClick(uint8_t(strip % 8), kStripInsert);
+            port->SendSwitchClick(uint8_t(strip % 8), Addr::kStripInsert);
     }
     HuiPauseMs(m_top.GetClock(), kInsertPauseMs);
     if (first != nullptr)
@@ -216,7 +216,7 @@ void ClickDspInsert(CalderHuiTop& top)
     if (!shared.dspInsertFirst && (now - shared.dspInsertClickedUs) / 1000 <= kDspInsertGapMs)
         return;
     if (HUIReruraz* first = top.GetHuiPort(0))
-        first->SendSwitchClick(kDspZone, kDspInsert);
+        first->SendSwitchClick(Addr::kDspZone, Addr::kDspInsert);
     shared.dspInsertClickedUs = now;
     shared.dspInsertFirst = false;
 }

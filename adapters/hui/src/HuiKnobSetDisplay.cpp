@@ -7,7 +7,7 @@
 #include "HuiKnobSet.h"
 #include "HuiStopwatch.h"
 
-using namespace HuiKnobAddress;
+namespace Addr = HuiKnobAddress;
 
 namespace {
 
@@ -55,13 +55,13 @@ void HuiKnobSet::OnMainDisplay(const std::u16string& text)
     HUIReruraz* first = m_top.GetHuiPort(0);
     CalderHuiSystemProc* system = m_top.GetSystemControls();
     if (before != HUIReruraz::kPageNone && first != nullptr && system != nullptr) {
-        const bool lit = first->GetLed(kWindowZone, kWindowAlternate) != 0;
+        const bool lit = first->GetLed(Addr::kWindowZone, Addr::kWindowAlternate) != 0;
         if (before == HUIReruraz::kPageInsert && now == HUIReruraz::kPageParameter && system->IsAutoAlternateOpenOn() &&
             !lit) {
-            first->SendSwitchClick(kWindowZone, kWindowAlternate);
+            first->SendSwitchClick(Addr::kWindowZone, Addr::kWindowAlternate);
         } else if (before == HUIReruraz::kPageParameter && now != HUIReruraz::kPageParameter &&
                    system->IsAutoAlternateCloseOn() && lit) {
-            first->SendSwitchClick(kWindowZone, kWindowAlternate);
+            first->SendSwitchClick(Addr::kWindowZone, Addr::kWindowAlternate);
             HuiPauseMs(m_top.GetClock(), kAlternateCloseMs);
         }
     }

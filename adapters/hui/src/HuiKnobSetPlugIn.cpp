@@ -9,7 +9,7 @@
 #include "HuiKnobAddresses.h"
 #include "HuiKnobSet.h"
 
-using namespace HuiKnobAddress;
+namespace Addr = HuiKnobAddress;
 
 namespace {
 
@@ -72,7 +72,7 @@ void HuiKnobSet::RecognisePlugIn(const std::u16string& text)
         m_protocolPageCount = m_plugIn->protocolPageCount;
         UpdatePageLeds();
         m_scanBudget = 2 * m_plugIn->itemCount;
-        ClickOnFirst(kDspZone, uint8_t(kDspSelectA + k));
+        ClickOnFirst(Addr::kDspZone, uint8_t(Addr::kDspSelectA + k));
         m_plugInState = kPlugInOpen;
         return;
     }
@@ -127,7 +127,7 @@ void HuiKnobSet::FollowPages(const std::u16string& text)
                     ReadItemValues(text, *item);
             }
             if (m_pendingPress != 0) {
-                ClickOnFirst(kDspZone, m_pendingPort);
+                ClickOnFirst(Addr::kDspZone, m_pendingPort);
                 m_countdown = kFallBackPings;
                 m_pendingPress = 0;
             }
@@ -240,7 +240,7 @@ void HuiKnobSet::PressParameterSwitch(int32_t page, uint8_t port)
         SeekPage(page);
         return;
     }
-    ClickOnFirst(kDspZone, port);
+    ClickOnFirst(Addr::kDspZone, port);
     SeekPage(page);
     m_countdown = kFallBackPings;
 }

@@ -6,24 +6,24 @@
 #include "client/KyPrimitiveControl.h"
 #include "platform/KyText.h"
 
-using namespace HuiKnobAddress;
+namespace Addr = HuiKnobAddress;
 
 namespace {
 
 constexpr int32_t kViewInserts = 0;
 constexpr int32_t kViewChannelEdit = 6;
 constexpr int32_t kViewSelector = 8;
-constexpr int32_t kModePan = 5;
-constexpr int32_t kModeRightPan = 6;
-constexpr int32_t kModeNone = 15;
-constexpr int32_t kModeInput = 23;
-constexpr int32_t kModeOutput = 24;
+constexpr int32_t kAssignModePan = 5;
+constexpr int32_t kAssignModeRightPan = 6;
+constexpr int32_t kAssignModeNone = 15;
+constexpr int32_t kAssignModeInput = 23;
+constexpr int32_t kAssignModeOutput = 24;
 constexpr const char16_t* kInputTexts[3] = {u"Inpt", u"Input", u"Input"};
 constexpr const char16_t* kOutputTexts[3] = {u"Out", u"Output", u"Output"};
 
 bool InputOrOutput(int32_t mode)
 {
-    return mode == kModeInput || mode == kModeOutput;
+    return mode == kAssignModeInput || mode == kAssignModeOutput;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ bool InputOrOutput(int32_t mode)
 int32_t HuiKnobSet::AssignMode() const
 {
     HUIReruraz* first = m_top.GetHuiPort(0);
-    return first != nullptr ? first->assignMode : kModeNone;
+    return first != nullptr ? first->assignMode : kAssignModeNone;
 }
 
 bool HuiKnobSet::IsSelectedStrip() const
@@ -82,7 +82,7 @@ void HuiKnobSet::SelectView(int32_t view, uint16_t press, uint32_t)
             ShowView(kPageInsertEdit);
             return;
         case 1:
-            InputOrOutputView(kInput, kInputTexts);
+            InputOrOutputView(Addr::kInput, kInputTexts);
             return;
         case 2:
             StartPlugInView(kPageDynamicsPlugIn);
@@ -91,26 +91,26 @@ void HuiKnobSet::SelectView(int32_t view, uint16_t press, uint32_t)
             StartPlugInView(kPageEqPlugIn);
             return;
         case 4:
-            m_top.SendSwitchClickToAllPorts(kAssignZone, kSendPorts[size_t(shared.sendIndex % 5)]);
+            m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kSendPorts[size_t(shared.sendIndex % 5)]);
             if (InputOrOutput(mode)) {
                 if (shared.flip)
-                    m_top.SendSwitchClickToAllPorts(kFlipZone, kFlip);
+                    m_top.SendSwitchClickToAllPorts(Addr::kFlipZone, Addr::kFlip);
                 else
-                    m_top.SendSwitchClickToAllPorts(kAssignButtonZone, kAssignButton);
+                    m_top.SendSwitchClickToAllPorts(Addr::kAssignButtonZone, Addr::kAssignButton);
                 shared.flip = false;
             }
             SendLayout();
             return;
         case 5:
             if (InputOrOutput(mode)) {
-                m_top.SendSwitchClickToAllPorts(kAssignZone, kPan);
+                m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kPan);
                 if (shared.flip)
-                    m_top.SendSwitchClickToAllPorts(kFlipZone, kFlip);
+                    m_top.SendSwitchClickToAllPorts(Addr::kFlipZone, Addr::kFlip);
                 else
-                    m_top.SendSwitchClickToAllPorts(kAssignButtonZone, kAssignButton);
+                    m_top.SendSwitchClickToAllPorts(Addr::kAssignButtonZone, Addr::kAssignButton);
                 shared.flip = false;
-            } else if (mode != kModePan && mode != kModeRightPan && mode != kModeNone) {
-                m_top.SendSwitchClickToAllPorts(kAssignZone, kPan);
+            } else if (mode != kAssignModePan && mode != kAssignModeRightPan && mode != kAssignModeNone) {
+                m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kPan);
             }
             PanLayout();
             return;
@@ -119,7 +119,7 @@ void HuiKnobSet::SelectView(int32_t view, uint16_t press, uint32_t)
             ShowView(kPageChannelEdit);
             return;
         case 7:
-            InputOrOutputView(kOutput, kOutputTexts);
+            InputOrOutputView(Addr::kOutput, kOutputTexts);
             return;
         default:
             SetPageMode(kPageViewSelector);
@@ -130,10 +130,10 @@ void HuiKnobSet::SelectView(int32_t view, uint16_t press, uint32_t)
 void HuiKnobSet::InputOrOutputView(uint8_t assignPort, const char16_t* const (&texts)[3])
 {
     if (!InputOrOutput(AssignMode())) {
-        m_top.SendSwitchClickToAllPorts(kAssignButtonZone, kAssignButton);
+        m_top.SendSwitchClickToAllPorts(Addr::kAssignButtonZone, Addr::kAssignButton);
         m_top.GetKnobShared().flip = false;
     }
-    m_top.SendSwitchClickToAllPorts(kAssignZone, assignPort);
+    m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, assignPort);
     InputOutputLayout(texts);
 }
 
@@ -163,7 +163,7 @@ void HuiKnobSet::PanLayout()
 {
     HuiKnobCell& cell = m_cells[7];
     cell.MakeStripVPot(uint8_t(m_stripIndex % 8), false);
-    const char16_t* name = AssignMode() == kModeRightPan ? u"PanR" : u"Pan ";
+    const char16_t* name = AssignMode() == kAssignModeRightPan ? u"PanR" : u"Pan ";
     cell.SetNames(name, name, name);
     SetPageMode(kPageStripKnob);
 }
@@ -179,11 +179,11 @@ void HuiKnobSet::ApplyAssignMode(int32_t mode)
     if (mode >= 0 && mode <= 4) {
         m_top.GetKnobShared().sendIndex = mode;
         SendLayout();
-    } else if (mode == kModePan || mode == kModeRightPan) {
+    } else if (mode == kAssignModePan || mode == kAssignModeRightPan) {
         PanLayout();
-    } else if (mode == kModeInput) {
+    } else if (mode == kAssignModeInput) {
         InputOutputLayout(kInputTexts);
-    } else if (mode == kModeOutput) {
+    } else if (mode == kAssignModeOutput) {
         InputOutputLayout(kOutputTexts);
     }
 }
@@ -199,11 +199,11 @@ void HuiKnobSet::ShowView(int32_t pageMode)
         const int32_t mode = AssignMode();
         if (mode >= 0 && mode <= 4)
             cell.SetNames(kSends[mode], kSends[mode], kSends[mode]);
-        else if (mode == kModeRightPan)
+        else if (mode == kAssignModeRightPan)
             cell.SetNames(u"PanR", u"PanR", u"PanR");
-        else if (mode == kModeInput)
+        else if (mode == kAssignModeInput)
             cell.SetNames(u"Inpt", u"Input", u"Input");
-        else if (mode == kModeOutput)
+        else if (mode == kAssignModeOutput)
             cell.SetNames(u"Out", u"OutPut", u"OutPut");
         else
             cell.SetNames(u"Pan", u"Pan", u"Pan");
@@ -242,8 +242,8 @@ void HuiKnobSet::OnStripDeselected()
 {
     if (m_view == kViewInserts || IsPlugInView(m_view)) {
         int32_t mode = AssignMode();
-        if (mode == kModeNone)
-            mode = kModePan;
+        if (mode == kAssignModeNone)
+            mode = kAssignModePan;
         MoveToView(AssignModeToView(mode));
         ApplyAssignMode(mode);
         HUIReruraz* first = m_top.GetHuiPort(0);
@@ -282,7 +282,7 @@ void HuiKnobSet::OnStripSelected()
         else if (saved == HuiKnobCell::kRoleEditKnob)
             cell.MakeEditKnob(cell.GetVpot());
         if (saved != HuiKnobCell::kRoleEditKnob && first != nullptr)
-            cell.SetSwitchLed(first->GetLed(kDspZone, cell.GetPort()) != 0);
+            cell.SetSwitchLed(first->GetLed(Addr::kDspZone, cell.GetPort()) != 0);
         cell.SetSavedRole(HuiKnobCell::kNoSavedRole);
     }
 }
@@ -360,10 +360,10 @@ void HuiKnobSet::TwoSwitchAction()
     if (m_view != kViewInserts)
         return;
     if (m_pageMode == kPageInsertEdit) {
-        ClickOnFirst(kDspZone, kDspAssign);
+        ClickOnFirst(Addr::kDspZone, Addr::kDspAssign);
         SetPageMode(kPageInsertAssign);
     } else if (m_pageMode == kPageInsertAssign) {
-        ClickOnFirst(kDspZone, kDspAssign);
+        ClickOnFirst(Addr::kDspZone, Addr::kDspAssign);
         SetPageMode(kPageInsertEdit);
     }
 }

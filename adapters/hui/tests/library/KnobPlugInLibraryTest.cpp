@@ -167,9 +167,13 @@ TEST_F(KnobPlugIn, TouchesAndPressesSeekTheirPagesAndPingsResumeTheScan)
     }
     // Eight pings after the last release the scan resumes with a step.
     for (int32_t ping = 1; ping <= 8; ++ping) {
-        Ping(kFirst);
+        // The countdown moves under the lock that the ping's step is sent
+        // under; the reply was written before the ping was handled.
+        Deliver(kFirst, {{0x90, 0x00, 0x00}});
         ASSERT_TRUE(Becomes([&] { return Set(kStrip).GetCountdown() == (ping < 8 ? 8 - ping : 0); })) << ping;
-        EXPECT_EQ(Steps().size(), ping < 8 ? 0u : 1u) << ping;
+        Bytes reply;
+        EXPECT_EQ(Steps(&reply).size(), ping < 8 ? 0u : 1u) << ping;
+        EXPECT_EQ(reply, (Bytes{0x90, 0x00, 0x7F})) << ping;
     }
     {
         KyScopedLock hold(CalderHuiTop::GetLock());
