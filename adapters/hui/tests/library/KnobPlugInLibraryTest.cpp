@@ -306,4 +306,31 @@ TEST_F(KnobPlugIn, TheDeEssersSwitchOnlyCellsSendNoTurn)
     EXPECT_EQ(Output(0), Click(28, 2));
 }
 
+TEST_F(KnobPlugIn, AStaleCounterIsIgnoredAndTheCompressorsPage2RefreshesItsTiming)
+{
+    View(kStrip, kDynamicsView);
+    Show(InsertList("Insert 1-4", "Kick", {"CorrinCmA"}));
+    TakeAllOutput();
+    Show(InsertList("Insert 1-4", "Kick", {"CorrinCmA", "Delay"}));
+    ASSERT_EQ(State(), HuiKnobSet::kPlugInOpen);
+    EXPECT_EQ(Output(0), Click(28, 2));
+    ShowPage(1, 4, {{1, "Knee  3.0 Rtio  4:1 Attk  10m Rel   80m"}});
+    EXPECT_EQ(Steps(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(StripSpacesOf(Value(kStrip, 4, 0)), "10m");
+    EXPECT_EQ(Name(kStrip, 4, 2), "Attack");
+    // The counter still shows the page the step left: nothing is read,
+    // nothing stepped.
+    ShowPage(1, 4, {{1, "Knee  3.0 Rtio  4:1 Attk  15m Rel   90m"}});
+    EXPECT_TRUE(Steps().empty());
+    EXPECT_EQ(StripSpacesOf(Value(kStrip, 4, 0)), "10m");
+    // Page 2 carries attack and release too, whose knobs belong to page 1.
+    ShowPage(2, 4, {{2, "Gain  2.0 Thrs  -20 Attk  20m Rel  120m"}});
+    EXPECT_EQ(StripSpacesOf(Value(kStrip, 4, 0)), "20m");
+    EXPECT_EQ(StripSpacesOf(Value(kStrip, 3, 0)), "120m");
+    EXPECT_EQ(StripSpacesOf(Value(kStrip, 1, 0)), "2.0");
+    EXPECT_EQ(StripSpacesOf(Value(kStrip, 6, 0)), "-20");
+    // Its second protocol page holds the key and filter cells.
+    EXPECT_EQ(PageLed(kStrip, 1), 1);
+}
+
 }  // namespace
