@@ -427,6 +427,7 @@ void CalderHuiStripProc::OnHuiRing(uint8_t index, uint8_t centre, int32_t mode, 
 
 void CalderHuiStripProc::OnHuiStripName(uint8_t index, const std::u16string& text)
 {
+    m_knobSet.OnStripName(index, text);
     if (index > 7)
         return;
     if (m_panTracking && m_top.GetPortRole() != CalderHuiTop::kPortRolePanner) {
@@ -446,6 +447,7 @@ void CalderHuiStripProc::Select()
     if (g_selectedStrip == m_stripIndex)
         return;
     g_selectedStrip = m_stripIndex;
+    m_knobSet.OnStripSelected();
     MarkFocused();
 }
 
@@ -464,6 +466,7 @@ void CalderHuiStripProc::Deselect()
 {
     if (g_selectedStrip != m_stripIndex)
         return;
+    m_knobSet.OnStripDeselected();
     KyPrimitiveControl* focus = PrimitiveOf(m_focus, 0);
     uint16_t index = 0;
     if (focus != nullptr && focus->GetCurrentIndex(index) == 0 && index != 0) {
@@ -475,6 +478,7 @@ void CalderHuiStripProc::Deselect()
 void CalderHuiStripProc::FocusFromDisplay()
 {
     MarkFocused();
+    m_knobSet.Reset();
 }
 
 void CalderHuiStripProc::ClearSelection()

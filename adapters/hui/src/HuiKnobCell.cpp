@@ -1,11 +1,15 @@
 #include "HuiKnobCell.h"
 
 #include "CalderHuiTop.h"
+#include "HuiKnobAddresses.h"
 #include "HuiKnobSet.h"
 #include "HuiKyControlKnobCell.h"
+#include "HuiStopwatch.h"
 #include "HuiValueTables.h"
 #include "client/KyPrimitiveControl.h"
 #include "client/KyPrimitiveKinds.h"
+
+namespace Addr = HuiKnobAddress;
 
 namespace {
 
@@ -16,7 +20,7 @@ constexpr uint32_t kSwitchLed = 9;
 constexpr uint32_t kKnobCommand = 4;
 constexpr uint16_t kValueTextIndex = 32;
 constexpr uint8_t kStripVpots = 8;
-constexpr uint8_t kVpotSelectPort = 5;
+constexpr int64_t kInsertAssignPauseMs = 250;
 
 }  // namespace
 
@@ -59,25 +63,90 @@ void HuiKnobCell::OnTurn(uint32_t, KyPrimitiveControl* primitive, uint16_t index
         m_set->GetTop().GetKnobShared().flip = true;
 }
 
-void HuiKnobCell::OnTouch(uint32_t, KyPrimitiveControl*, uint16_t) {}
+void HuiKnobCell::OnTouch(uint32_t, KyPrimitiveControl*, uint16_t value)
+{
+    if (m_role == kRolePluginParameter && m_set != nullptr)
+        m_set->OnCellTouch(m_huiPage, value != 0 ? 1 : 0, *this);
+}
 
 void HuiKnobCell::OnPrimitive2(uint32_t memberIndex, KyPrimitiveControl* primitive, uint16_t value)
 {
-    if (m_role >= kRoleEditKnobSwitch && m_role <= kRoleEditSwitch)
+    if (m_role == kRoleViewSelector) {
+        if (value == 1 && m_set != nullptr)
+            m_set->SelectView(m_viewChoice, 1, value);
+    } else if (m_role >= kRoleEditKnobSwitch && m_role <= kRoleEditSwitch) {
         OnPrimitive8(memberIndex, primitive, value);
+    }
 }
 
 void HuiKnobCell::OnPrimitive13(uint32_t memberIndex, KyPrimitiveControl* primitive, uint16_t value)
 {
-    OnPrimitive2(memberIndex, primitive, value);
+    if (m_role == kRoleViewSelector) {
+        if (m_set != nullptr)
+            m_set->SelectView(m_viewChoice, 1, value);
+    } else if (m_role >= kRoleEditKnobSwitch && m_role <= kRoleEditSwitch) {
+        OnPrimitive8(memberIndex, primitive, value);
+    }
 }
 
 void HuiKnobCell::OnPrimitive8(uint32_t, KyPrimitiveControl*, uint16_t value)
 {
-    if (m_role != kRoleStripVpot || m_set == nullptr)
+    if (m_set == nullptr)
         return;
-    if (HUIReruraz* port = m_set->GetTop().GetHuiPort(StripPortIndex()))
-        port->SendSwitch(m_zone, m_port, value != 0);
+    CalderHuiTop& top = m_set->GetTop();
+    HUIReruraz* strip = top.GetHuiPort(StripPortIndex());
+    HUIReruraz* first = top.GetHuiPort(0);
+    const bool pressed = value != 0;
+    switch (m_role) {
+        case kRoleStripVpot:
+            if (strip != nullptr)
+                strip->SendSwitch(m_zone, m_port, pressed);
+            return;
+        case kRoleEditKnobSwitch:
+            PressEditKnobSwitch(value == 1);
+            return;
+        case kRoleChannelInsert:
+            if (strip != nullptr)
+                strip->SendSwitch(m_zone, m_port, pressed);
+            top.SelectStrip(m_set->GetStripIndex());
+            return;
+        case kRoleEditSwitch:
+            if (first != nullptr)
+                first->SendSwitch(m_zone, m_port, pressed);
+            return;
+        case kRolePluginParameter:
+            if (value == 1)
+                m_set->PressParameterSwitch(m_huiPage, m_port);
+            return;
+        default:
+            return;
+    }
+}
+
+void HuiKnobCell::PressEditKnobSwitch(bool pressed)
+{
+    CalderHuiTop& top = m_set->GetTop();
+    HUIReruraz* first = top.GetHuiPort(0);
+    if (first == nullptr)
+        return;
+    if (m_port == 0) {
+        first->SendSwitch(Addr::kDspZone, 0, pressed);
+        return;
+    }
+    if (pressed) {
+        m_insertAssignPending =
+            first->displayPage == HUIReruraz::kPageInsertMarked && (m_names[2].empty() || m_names[2][0] != u'>');
+        first->SendSwitch(Addr::kDspZone, m_port, true);
+        return;
+    }
+    first->SendSwitch(Addr::kDspZone, m_port, false);
+    if (!m_insertAssignPending)
+        return;
+    m_insertAssignPending = false;
+    if (HUIReruraz* strip = top.GetHuiPort(StripPortIndex()))
+        strip->SendSwitchClick(uint8_t(m_set->GetStripIndex() % 8), Addr::kStripInsert);
+    HuiPauseMs(top.GetClock(), kInsertAssignPauseMs);
+    first->SendSwitchClick(Addr::kDspZone, Addr::kDspAssign);
 }
 
 void HuiKnobCell::OnPrimitive6(uint32_t, KyPrimitiveControl*, uint16_t value)
@@ -86,6 +155,26 @@ void HuiKnobCell::OnPrimitive6(uint32_t, KyPrimitiveControl*, uint16_t value)
         return;
     if (m_role == kRoleStripVpot || (m_role == kRolePluginParameter && m_partner != nullptr))
         m_set->OnKnobSwitch(*this);
+    else if (m_role == kRolePluginParameter)
+        m_set->PressParameterSwitch(m_huiPage, m_secondLedPort);
+}
+
+void HuiKnobCell::OnStripName(int32_t position, const std::u16string& text)
+{
+    if (m_role != kRoleStripVpot || m_set == nullptr)
+        return;
+    HUIReruraz* first = m_set->GetTop().GetHuiPort(0);
+    const int32_t mode = first != nullptr ? first->assignMode : 15;
+    const bool inputOrOutput = mode == 23 || mode == 24;
+    if (position == 8) {
+        const HuiKnobShared& shared = m_set->GetTop().GetKnobShared();
+        if (!inputOrOutput)
+            SetNames(text, text, text);
+        else if (shared.hasAssignTexts)
+            SetNames(shared.assignTexts[0], shared.assignTexts[1], shared.assignTexts[2]);
+    } else if (position >= 0 && position < 8 && inputOrOutput) {
+        SetValueTexts(text, text, text);
+    }
 }
 
 void HuiKnobCell::OnRing(uint8_t vpot, uint8_t, int32_t mode, int32_t position)
@@ -117,28 +206,6 @@ void HuiKnobCell::OnLed(uint8_t zone, uint8_t port, bool on)
         SetSwitchLed(on);
     else if (port == m_secondLedPort)
         SetSecondLed(on);
-}
-
-void HuiKnobCell::MakeStripVPot(uint8_t vpot, bool hasValueTexts)
-{
-    if (m_role == kRoleStripVpot && m_hasValueTexts == hasValueTexts)
-        return;
-    m_role = kRoleStripVpot;
-    if (m_set != nullptr && m_set->GetTop().isZoziviSurface && !hasValueTexts && m_hasValueTexts) {
-        const bool any = !m_valueTexts[0].empty() || !m_valueTexts[1].empty() || !m_valueTexts[2].empty();
-        for (std::u16string& text : m_valueTexts)
-            text.clear();
-        if (any)
-            PushValueTexts();
-    }
-    m_vpot = vpot;
-    m_zone = vpot;
-    m_port = kVpotSelectPort;
-    m_secondLedPort = kNoPort;
-    m_hasValueTexts = hasValueTexts;
-    if (m_link != nullptr)
-        SendKnobCommand(0, 0, !hasValueTexts);
-    RefreshRing();
 }
 
 void HuiKnobCell::RefreshRing()

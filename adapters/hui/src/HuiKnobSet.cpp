@@ -2,9 +2,12 @@
 
 #include "CalderHuiTop.h"
 #include "HuiAttributeKeys.h"
+#include "HuiKnobAddresses.h"
 #include "HuiKyProcessor.h"
 #include "HuiStopwatch.h"
 #include "client/KyPrimitiveControl.h"
+
+namespace Addr = HuiKnobAddress;
 
 namespace {
 
@@ -14,33 +17,20 @@ constexpr int32_t kPageLeftLayoutName = 76;
 constexpr int32_t kPageRightLayoutName = 77;
 constexpr int32_t kViewLayoutNames[HuiKnobSet::kViews] = {31, 34, 32, 33, 35, 36, 37, 38};
 constexpr uint32_t kLedDim = 24;
-constexpr uint8_t kAssignZone = 11;
-constexpr uint8_t kPanPort = 2;
-// Send A to E: the zone-11 ports of the send index 0 to 4.
-constexpr uint8_t kSendPorts[5] = {7, 6, 5, 4, 3};
-constexpr uint8_t kDspZone = 28;
-constexpr uint8_t kDspInsertPort = 0;
-constexpr uint8_t kDspAssignPort = 1;
-constexpr uint8_t kInsertPort = 6;
 constexpr int32_t kBackView = 8;
 constexpr int64_t kDspInsertGapMs = 2000;
 constexpr int64_t kInsertPauseMs = 100;
 
-void SetLed(HuiKyControlRawSwitch& control, bool on)
+}  // namespace
+
+HuiKnobSet::HuiKnobSet(CalderHuiTop& top) : m_top(top) {}
+
+void HuiKnobSet::SetLed(HuiKyControlRawSwitch& control, bool on)
 {
     KyPrimitiveControl* led = nullptr;
     if (control.Control().GetPrimitive(1, led) == 0 && led != nullptr)
         led->SetCurrentIndex(on ? 1 : 0, 0);
 }
-
-bool PluginView(int32_t view)
-{
-    return view == 2 || view == 3;
-}
-
-}  // namespace
-
-HuiKnobSet::HuiKnobSet(CalderHuiTop& top) : m_top(top) {}
 
 HuiKnobSet::~HuiKnobSet()
 {
@@ -96,20 +86,6 @@ void HuiKnobSet::AddProtocolCell(HuiKyControlKnobCell& control)
         m_owner->RegisterControl(m_arrayId, member, &control);
 }
 
-void HuiKnobSet::SelectView(int32_t view, uint16_t press, uint32_t)
-{
-    if (press != 1 || view < 0 || view > kNoView)
-        return;
-    MoveViewLed(view);
-    m_view = view;
-}
-
-void HuiKnobSet::SelectViewByNumber(int32_t view)
-{
-    if (view >= 0 && view <= kBackView)
-        SelectView(view, 1, 0);
-}
-
 void HuiKnobSet::Back()
 {
     HUIReruraz* first = m_top.GetHuiPort(0);
@@ -120,7 +96,7 @@ void HuiKnobSet::Back()
             if (m_owner == nullptr || m_stripIndex != g_selectedStrip)
                 SelectView(kBackView, 1, 0);
             if (page == 2) {
-                first->SendSwitchClick(kDspZone, kDspInsertPort);
+                first->SendSwitchClick(Addr::kDspZone, Addr::kDspInsert);
                 return;
             }
             SelectView(kBackView, 1, 0);
@@ -128,7 +104,7 @@ void HuiKnobSet::Back()
         case 2:
         case 3:
             if (page == 2)
-                first->SendSwitchClick(kDspZone, kDspInsertPort);
+                first->SendSwitchClick(Addr::kDspZone, Addr::kDspInsert);
             SelectView(kBackView, 1, 0);
             return;
         case 1:
@@ -144,21 +120,15 @@ void HuiKnobSet::Back()
 
 void HuiKnobSet::OnKnobSwitch(HuiKnobCell& cell)
 {
-    if (PluginView(m_view)) {
+    if (IsPlugInView(m_view)) {
         cell.TogglePartner();
     } else if (m_view == 4) {
         HuiKnobShared& shared = m_top.GetKnobShared();
         shared.sendIndex = (shared.sendIndex + 1) % 5;
-        m_top.SendSwitchClickToAllPorts(kAssignZone, kSendPorts[shared.sendIndex]);
+        m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kSendPorts[shared.sendIndex]);
     } else if (m_view == 5) {
-        m_top.SendSwitchClickToAllPorts(kAssignZone, kPanPort);
+        m_top.SendSwitchClickToAllPorts(Addr::kAssignZone, Addr::kPan);
     }
-}
-
-void HuiKnobSet::OnPageSwitch(int32_t position, uint16_t press)
-{
-    if (press == 1)
-        StepProtocolPage(position);
 }
 
 void HuiKnobSet::MoveViewLed(int32_t view)
@@ -174,7 +144,7 @@ void HuiKnobSet::ForReportCells(Each each)
 {
     if (m_view > 7)
         return;
-    if (PluginView(m_view)) {
+    if (IsPlugInView(m_view)) {
         for (HuiKnobCell& cell : m_cells) {
             if (cell.GetHuiPage() == m_currentHuiPage)
                 each(cell);
@@ -227,12 +197,12 @@ void HuiKnobSet::OpenInsertOnHui()
     const int32_t page = first != nullptr ? first->displayPage : 0;
     if (strip == g_selectedStrip && page == 1) {
         if (first != nullptr)
-            first->SendSwitchClick(kDspZone, kDspAssignPort);
+            first->SendSwitchClick(Addr::kDspZone, Addr::kDspAssign);
     } else if (strip == g_selectedStrip && page == 2) {
         ClickDspInsert(m_top);
     } else if (strip != g_selectedStrip) {
         if (HUIReruraz* port = m_top.GetHuiPort(strip / 8))
-            port->SendSwitchClick(uint8_t(strip % 8), kInsertPort);
+            port->SendSwitchClick(uint8_t(strip % 8), Addr::kStripInsert);
     }
     HuiPauseMs(m_top.GetClock(), kInsertPauseMs);
     if (first != nullptr)
@@ -246,7 +216,7 @@ void ClickDspInsert(CalderHuiTop& top)
     if (!shared.dspInsertFirst && (now - shared.dspInsertClickedUs) / 1000 <= kDspInsertGapMs)
         return;
     if (HUIReruraz* first = top.GetHuiPort(0))
-        first->SendSwitchClick(kDspZone, kDspInsertPort);
+        first->SendSwitchClick(Addr::kDspZone, Addr::kDspInsert);
     shared.dspInsertClickedUs = now;
     shared.dspInsertFirst = false;
 }

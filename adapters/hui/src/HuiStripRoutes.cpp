@@ -79,3 +79,15 @@ int32_t HuiStripRoutes::StripKnobView(int32_t strip)
     CalderHuiStripProc* s = Strip(strip);
     return s != nullptr ? s->GetKnobSet().GetView() : CalderHuiTop::kNoView;
 }
+
+void HuiStripRoutes::StripMainDisplay(int32_t strip, const std::u16string& text)
+{
+    if (CalderHuiStripProc* s = Strip(strip))
+        s->GetKnobSet().OnMainDisplay(text);
+}
+
+void HuiStripRoutes::StripKnobSetPing(int32_t strip)
+{
+    if (CalderHuiStripProc* s = Strip(strip))
+        s->GetKnobSet().OnPing();
+}

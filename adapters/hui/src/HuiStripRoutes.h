@@ -18,14 +18,14 @@ public:
     void StripFader(int32_t strip, int32_t position) override;
     void StripRing(int32_t strip, uint8_t ring, uint8_t centre, int32_t mode, int32_t position) override;
     void StripName(int32_t strip, uint8_t nameStrip, const std::u16string& name) override;
-    void StripMainDisplay(int32_t, const std::u16string&) override {}
+    void StripMainDisplay(int32_t strip, const std::u16string& text) override;
     void StripSelect(int32_t strip) override;
     void StripDeselect(int32_t strip) override;
     void StripClearSelection(int32_t strip) override;
     double StripNameMatchScore(int32_t strip, const std::u16string& abbreviation) override;
     void StripFocusFromDisplay(int32_t strip) override;
     int32_t StripKnobView(int32_t strip) override;
-    void StripKnobSetPing(int32_t) override {}
+    void StripKnobSetPing(int32_t strip) override;
 
     void GlobalLed(uint8_t, uint8_t, bool) override {}
     void GlobalPannerLed(int32_t, bool) override {}

@@ -54,6 +54,17 @@ std::vector<uint8_t> HuiDawDisplayZone(uint8_t zone, const std::string& text)
     return SysEx(kMainDisplay, Numbered(zone, text, kZoneLength));
 }
 
+std::vector<uint8_t> HuiDawMainDisplay(const std::string& text)
+{
+    std::vector<uint8_t> body;
+    for (uint8_t zone = 0; zone < 8; ++zone) {
+        const std::vector<uint8_t> part = Numbered(
+            zone, zone * kZoneLength < text.size() ? text.substr(zone * kZoneLength, kZoneLength) : "", kZoneLength);
+        body.insert(body.end(), part.begin(), part.end());
+    }
+    return SysEx(kMainDisplay, body);
+}
+
 bool HuiDawTimeCode(const std::string& text, std::vector<uint8_t>& message)
 {
     std::vector<uint8_t> digits;

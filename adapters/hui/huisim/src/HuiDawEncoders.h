@@ -13,6 +13,9 @@ std::vector<std::vector<uint8_t>> HuiDawFader(uint8_t strip, int32_t position);
 std::vector<uint8_t> HuiDawStripName(uint8_t strip, const std::string& text);
 // One zone of the main display, cut or filled with blanks to ten characters.
 std::vector<uint8_t> HuiDawDisplayZone(uint8_t zone, const std::string& text);
+// The whole main display in one message: eight zones of ten characters
+// from text, cut or filled with blanks to 80.
+std::vector<uint8_t> HuiDawMainDisplay(const std::string& text);
 // The time code from its text, digits right to left, at most the last
 // eight: a digit with a colon on its right carries bit 4, a blank is 20.
 // False, message untouched, for a character other than a digit, a blank or

@@ -68,6 +68,19 @@ TEST(HuiDawDisplay, ZoneLandsInItsTenCharacters)
     EXPECT_EQ(bridge.top.reports.back(), "display 0 '" + expected + "'");
 }
 
+TEST(HuiDawDisplay, TheWholeDisplayInOneMessage)
+{
+    Bridge bridge;
+    const std::string eighty = "Insert 1-4    Kick" + std::string(22, ' ') + "Vellum4-A Vellum1-B";
+    bridge.Parse(HuiDawMainDisplay(eighty));
+    EXPECT_EQ(bridge.hui.GetMainDisplay(), eighty + std::string(80 - eighty.size(), ' '));
+    EXPECT_EQ(bridge.top.reports.size(), 1u);
+    // A longer text keeps its first 80 characters.
+    const std::string longText(90, 'x');
+    bridge.Parse(HuiDawMainDisplay(longText));
+    EXPECT_EQ(bridge.hui.GetMainDisplay(), std::string(80, 'x'));
+}
+
 struct TimeCodeCase {
     const char* text;
     Bytes digits;

@@ -32,6 +32,7 @@ constexpr int32_t kStrip = 12;  // HUI port 1, zone and v-pot 4
 
 class KnobSet : public LibraryBridge {
 protected:
+    explicit KnobSet(int32_t strip = kStrip) : stripIndex(strip) {}
     void SetUp() override
     {
         LibraryBridge::SetUp();
@@ -39,7 +40,12 @@ protected:
             return;
         owner = std::make_unique<HuiKyProcessor>();
         set = std::make_unique<HuiKnobSet>(*top);
-        set->Setup(kArrayId, kBackId, kPageLeftId, kPageRightId, kViewIds, owner.get(), kStrip);
+        set->Setup(kArrayId, kBackId, kPageLeftId, kPageRightId, kViewIds, owner.get(), stripIndex);
+        MakeStripVpots();
+    }
+    // Cells 3 and 4 strip v-pots, as no layout leaves them.
+    void MakeStripVpots()
+    {
         KyScopedLock hold(CalderHuiTop::GetLock());
         set->GetCell(4).MakeStripVPot(4, false);
         set->GetCell(3).MakeStripVPot(3, true);
@@ -68,6 +74,12 @@ protected:
     void Change(uint32_t controlId, uint32_t member, uint32_t primitiveId, uint16_t value)
     {
         owner->OnPrimitiveCallback(kEVT_PRIM_StateChange, 0, controlId, member, primitiveId, nullptr, value, nullptr);
+    }
+    // A page switch pressed and released.
+    void PressAndRelease(uint32_t pageId)
+    {
+        Change(pageId, 0, 0, 1);
+        Change(pageId, 0, 0, 0);
     }
     void CellChange(int32_t n, uint32_t primitiveId, uint16_t value)
     {
@@ -98,8 +110,15 @@ protected:
         return all;
     }
 
+    int32_t stripIndex;
     std::unique_ptr<HuiKyProcessor> owner;
     std::unique_ptr<HuiKnobSet> set;
+};
+
+// Strip 3, on HUI port 0, whose set may show the inserts, dynamics and EQ.
+class KnobSetOnFirstPort : public KnobSet {
+protected:
+    KnobSetOnFirstPort() : KnobSet(3) {}
 };
 
 TEST_F(KnobSet, TurnsGoToTheStripsVpotAndAreAnsweredWith32)
@@ -177,6 +196,7 @@ TEST_F(KnobSet, PressesRingsAndLedsOfAStripVpot)
     Ring(3, mode, index);
     EXPECT_EQ(index, 0);
     Change(kViewIds[1], 0, 0, 1);
+    MakeStripVpots();
 
     struct Case {
         uint8_t vpot;
@@ -217,29 +237,40 @@ TEST_F(KnobSet, PressesRingsAndLedsOfAStripVpot)
     EXPECT_EQ(CellIndex(3, 9), 0);
 }
 
-TEST_F(KnobSet, ViewSwitchesBackAndKnobSwitchesByView)
+TEST_F(KnobSet, KnobSwitchesStepTheSendsOrClickPanByView)
 {
-    // View switch 4 ("sends"): its LED lights; the knob switch of a strip
-    // v-pot then steps the sends B, C, D, E, A, B on all HUI ports.
+    // View switch 4 ("sends"): its LED lights, Send A is clicked on all
+    // ports; the knob switch of the strip v-pot on cell 7 then steps the
+    // sends B, C, D, E, A, B on all HUI ports.
     Change(kViewIds[4], 0, 0, 1);
     EXPECT_EQ(Index(set->GetViewSwitch(4).Control(), 1), 1);
+    EXPECT_TRUE(AllPortsSaw(Click(11, 7)));
     const uint8_t sends[] = {6, 5, 4, 3, 7, 6};
     for (uint8_t port : sends) {
-        CellChange(4, 6, 1);
+        CellChange(7, 6, 1);
         EXPECT_TRUE(AllPortsSaw(Click(11, port))) << int(port);
-        CellChange(4, 6, 0);  // a release steps nothing
+        CellChange(7, 6, 0);  // a release steps nothing
         EXPECT_TRUE(AllPortsSaw({}));
     }
     // View 5 clicks Pan; moving there turns the LED of view 4 off.
     Change(kViewIds[5], 0, 0, 1);
     EXPECT_EQ(Index(set->GetViewSwitch(4).Control(), 1), 0);
-    CellChange(4, 6, 1);
+    EXPECT_EQ(Text(set->GetProtocolCell(7).Control(), 3), "Pan ");
+    CellChange(7, 6, 1);
     EXPECT_TRUE(AllPortsSaw(Click(11, 2)));
+}
 
-    // Back: a release does nothing; in view 0 of a strip not selected with
-    // display page 2 it selects view 8 and clicks Insert once.
+TEST_F(KnobSetOnFirstPort, BackInTheInsertsViewOfAStripNotSelected)
+{
     Change(kViewIds[0], 0, 0, 1);
+    for (int32_t p = 0; p < 4; ++p)
+        Output(p);
     SetDisplayPage(2);
+    {
+        KyScopedLock hold(CalderHuiTop::GetLock());
+        g_selectedStrip = -1;
+    }
+    // A release does nothing; a press selects view 8 and clicks Insert once.
     Change(kBackId, 0, 0, 0);
     EXPECT_EQ(set->GetView(), 0);
     Change(kBackId, 0, 0, 1);
@@ -251,21 +282,22 @@ TEST_F(KnobSet, ViewSwitchesBackAndKnobSwitchesByView)
     EXPECT_TRUE(Output(0).empty());
 }
 
-TEST_F(KnobSet, AKnobSwitchInAPluginViewSwapsPartnersOnTheProtocolCell)
+TEST_F(KnobSetOnFirstPort, AKnobSwitchInAPluginViewSwapsPartnersOnTheProtocolCell)
 {
+    Change(kViewIds[2], 0, 0, 1);
+    for (int32_t p = 0; p < 4; ++p)
+        Output(p);
     HuiKyControlKnobCell& shown = set->GetProtocolCell(4);
     {
         KyScopedLock hold(CalderHuiTop::GetLock());
         HuiKnobCell& first = set->GetCell(4);
         HuiKnobCell& second = set->GetCell(12);
-        second.SetSet(set.get());
         second.MakeStripVPot(4, false);
         first.SetNames(u"Gain", u"Gain", u"Input Gain");
         second.SetNames(u"Frq", u"Freq", u"Frequency");
         first.SetPartner(&second);
         second.SetPartner(&first);
     }
-    Change(kViewIds[2], 0, 0, 1);
     CellChange(4, 6, 1);
     EXPECT_EQ(shown.GetLinked(), &set->GetCell(12));
     EXPECT_EQ(set->GetCell(4).GetLink(), nullptr);
@@ -282,9 +314,10 @@ TEST_F(KnobSet, AKnobSwitchInAPluginViewSwapsPartnersOnTheProtocolCell)
     EXPECT_TRUE(AllPortsSaw({}));
 }
 
-TEST_F(KnobSet, ProtocolPagesShowTheNextEightCells)
+TEST_F(KnobSetOnFirstPort, ProtocolPagesShowTheNextEightCellsOnARelease)
 {
-    Change(kViewIds[1], 0, 0, 1);
+    // The EQ view steps the set's own pages, on the release of a switch.
+    Change(kViewIds[3], 0, 0, 1);
     {
         KyScopedLock hold(CalderHuiTop::GetLock());
         set->SetProtocolPageCount(2);
@@ -292,16 +325,16 @@ TEST_F(KnobSet, ProtocolPagesShowTheNextEightCells)
         set->GetCell(0).SetNames(u"Kick", u"Kick", u"Kick Drum");
         set->GetCell(8).SetNames(u"Snr", u"Snare", u"Snare Drum");
         set->GetCell(0).MakeStripVPot(0, false);
-        set->OnHuiLed(0, 5, true);
+        set->GetCell(0).SetSwitchLed(true);
     }
     EXPECT_EQ(Index(set->GetPageSwitch(0).Control(), 1), 0);
     EXPECT_EQ(Index(set->GetPageSwitch(1).Control(), 1), 1);
     EXPECT_EQ(Text(set->GetProtocolCell(0).Control(), 3), "Kick Drum");
     EXPECT_EQ(CellIndex(0, 9), 1);
     // Left on page 0 changes nothing.
-    Change(kPageLeftId, 0, 0, 1);
+    PressAndRelease(kPageLeftId);
     EXPECT_EQ(set->GetProtocolPage(), 0);
-    Change(kPageRightId, 0, 0, 1);
+    PressAndRelease(kPageRightId);
     EXPECT_EQ(set->GetProtocolPage(), 1);
     EXPECT_EQ(set->GetProtocolCell(0).GetLinked(), &set->GetCell(8));
     EXPECT_EQ(set->GetCell(0).GetLink(), nullptr);
@@ -310,9 +343,9 @@ TEST_F(KnobSet, ProtocolPagesShowTheNextEightCells)
     EXPECT_EQ(Index(set->GetPageSwitch(0).Control(), 1), 1);
     EXPECT_EQ(Index(set->GetPageSwitch(1).Control(), 1), 0);
     // Right on the last page changes nothing; left shows cells 0 to 7 again.
-    Change(kPageRightId, 0, 0, 1);
+    PressAndRelease(kPageRightId);
     EXPECT_EQ(set->GetProtocolPage(), 1);
-    Change(kPageLeftId, 0, 0, 1);
+    PressAndRelease(kPageLeftId);
     EXPECT_EQ(set->GetProtocolPage(), 0);
     EXPECT_EQ(set->GetProtocolCell(0).GetLinked(), &set->GetCell(0));
     EXPECT_EQ(Text(set->GetProtocolCell(0).Control(), 3), "Kick Drum");
