@@ -20,16 +20,17 @@ namespace fs = std::filesystem;
 TEST(LindrowEndEmulatorsTest, OneThatIgnoresTheRequestIsKilledAndOthersAreLeft)
 {
     KyTempFolder folder("lindrow-end-");
-    // A shell under a name of its own that ignores SIGTERM, and one under
-    // another name.
+    // A shell under a name of its own that ignores SIGTERM, and sleep under
+    // another name. Neither holds the test's output open once gone.
     const std::string stubborn = "LindrowStubborn" + std::to_string(getpid());
     const std::string other = "LindrowOther" + std::to_string(getpid());
     fs::copy_file("/bin/sh", folder.Path() / stubborn);
-    fs::copy_file("/bin/sh", folder.Path() / other);
+    fs::copy_file("/bin/sleep", folder.Path() / other);
     const fs::path ready = folder.Path() / "ready";
-    const pid_t kept = KySpawnProgram((folder.Path() / stubborn).string(),
-                                      {"-c", "trap '' TERM; touch \"$0\"; while :; do sleep 1; done", ready.string()});
-    const pid_t left = KySpawnProgram((folder.Path() / other).string(), {"-c", "sleep 60"});
+    const pid_t kept = KySpawnProgram(
+        (folder.Path() / stubborn).string(),
+        {"-c", "exec >/dev/null 2>&1; trap '' TERM; touch \"$0\"; while :; do sleep 1; done", ready.string()});
+    const pid_t left = KySpawnProgram((folder.Path() / other).string(), {"60"});
     ASSERT_GT(kept, 0);
     ASSERT_GT(left, 0);
     // Its trap is set once it has written the file.
