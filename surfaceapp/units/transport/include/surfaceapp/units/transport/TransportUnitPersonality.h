@@ -132,6 +132,12 @@ public:
     // The label of the lowest key >= 0 of the focused application; empty
     // when the jog has no function or nothing is remembered.
     std::u16string GetRememberedFunctionName() const override;
+    // What the display reads.
+    int32_t DisplayMode() const override { return displayMode_; }
+    bool IsShowing() const override { return IsShowMode(); }
+    int32_t JogFunction() const override { return jogFunction_; }
+    std::pair<int32_t, int32_t> ShownKey() const override { return {keyKind_, keyIndex_}; }
+    std::optional<tShownLabel> CopyShownLabel() const override;
 
     // Input handlers, bound with the unit index u and the key; each answers
     // whether it consumed the event.
