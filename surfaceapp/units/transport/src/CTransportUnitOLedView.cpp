@@ -55,6 +55,16 @@ void Refit(CQV2ViewlessDynamicSizingTextDisplay& line, const std::string& text, 
     line.needsResize = true;
 }
 
+// Loads the icon and places its picture's top left corner at (x, y).
+void PlaceIcon(CQV2ViewlessIconSubview& icon, float x, float y)
+{
+    const tDrawRect frame = icon.GetFrame();
+    icon.SetFrame({x, y, frame.width, frame.height});
+    icon.LoadIcon();
+    const tDrawRect loaded = icon.GetFrame();
+    icon.centre = {x + std::trunc(loaded.width / 2), y + std::trunc(loaded.height / 2)};
+}
+
 bool NodeOnSurface(int32_t surface)
 {
     KyScopedLock held(KyGlobalAppLock());
@@ -62,9 +72,13 @@ bool NodeOnSurface(int32_t surface)
     return nodes != nullptr && nodes->HasNodeForSurface(surface);
 }
 
+// The locked flag of the transport group's lock record.
 bool TransportLocked()
 {
-    return CSurfaceLockTable::Get().IsLocked(kTransportSurface);
+    tString name;
+    tString application;
+    int64_t processId = 0;
+    return CSurfaceLockTable::Get().GetLockInfo(kTransportSurface, name, application, processId);
 }
 
 }  // namespace
@@ -109,13 +123,11 @@ void CTransportUnitOLedView::BuildItems()
     functionIcon_.SetFrame({19, 6, 22, 64});
     functionIcon_.centre = {19, 6};
     lockIcon_.imageId = kLockImage;
-    lockIcon_.centre = {5, 52};
-    lockIcon_.LoadIcon();
+    PlaceIcon(lockIcon_, 5, 52);
     lockIcon_.shown = false;
     lockIcon_.SetVisible(false);
     showIcon_.imageId = kShowImage;
-    showIcon_.centre = {7, 6};
-    showIcon_.LoadIcon();
+    PlaceIcon(showIcon_, 7, 6);
     showIcon_.shown = true;
     SetUpLine(wheelFunction_, {0, 32, 128, 32}, 14, 128, 32);
     wheelFunction_.limitToMax = true;
@@ -302,7 +314,7 @@ void CTransportUnitOLedView::ShowKeyFunction()
     if (icon) {
         items.push_back(&functionIcon_);
         functionIcon_.iconPath = Narrow(label->icon);
-        functionIcon_.LoadIcon();
+        PlaceIcon(functionIcon_, 19, 6);
     }
     if (text) {
         items.push_back(&functionText_);

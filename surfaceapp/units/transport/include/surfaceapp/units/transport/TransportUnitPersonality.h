@@ -44,11 +44,7 @@ public:
     static constexpr int32_t kFunctionCustomKeys = 1;
     static constexpr int32_t kFunctionAssignableKnob = 2;
     static constexpr int32_t kFunctionMonitor = 3;
-    // Display modes.
-    static constexpr int32_t kDisplayNormal = 0;
-    static constexpr int32_t kDisplayAssignableKnob = 1;
-    static constexpr int32_t kDisplayMonitor = 2;
-    static constexpr int32_t kDisplayShow = 3;
+    // Display modes: CTransportUnitDisplaySource's.
     // Kinds of the key last operated.
     static constexpr int32_t kSoftKeyKind = 10;
     static constexpr int32_t kPadKeyKind = 11;
