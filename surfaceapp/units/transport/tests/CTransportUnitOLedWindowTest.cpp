@@ -265,8 +265,9 @@ TEST_F(TransportUnitOLedPageTest, TheShownKeysLabelTypeChoosesIconOrName)
         EXPECT_EQ(has(&page_->FunctionIcon()), row.icon) << row.type;
         EXPECT_EQ(has(&page_->FunctionText()), row.text) << row.type;
         EXPECT_TRUE(has(&page_->ShowIcon())) << row.type;
-        if (row.text)
+        if (row.text) {
             EXPECT_EQ(page_->FunctionText().GetText(), u"Record") << row.type;
+        }
     }
     // The label is a copy: the personality may let its own go at once.
     source_->label.reset();
