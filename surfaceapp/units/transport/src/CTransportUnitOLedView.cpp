@@ -94,13 +94,16 @@ CTransportUnitOLedView::~CTransportUnitOLedView()
     StopTimers();
 }
 
+// The personality changes under the application lock, on the worker thread.
 std::u16string CTransportUnitOLedView::GetJogFunctionName() const
 {
+    KyScopedLock held(KyGlobalAppLock());
     return personality_ ? personality_->GetRememberedFunctionName() : std::u16string();
 }
 
 bool CTransportUnitOLedView::HasJogFunction() const
 {
+    KyScopedLock held(KyGlobalAppLock());
     return personality_ && personality_->JogFunction() != CTransportUnitDisplaySource::kNoJogFunction;
 }
 
@@ -296,8 +299,11 @@ void CTransportUnitOLedView::ShowWheelFunction()
 void CTransportUnitOLedView::ShowKeyFunction()
 {
     // A copy: the label itself goes when a set is applied again.
-    const std::optional<CTransportUnitDisplaySource::tShownLabel> label =
-        personality_ ? personality_->CopyShownLabel() : std::nullopt;
+    ShowKeyFunction(personality_ ? personality_->CopyShownLabel() : std::nullopt);
+}
+
+void CTransportUnitOLedView::ShowKeyFunction(const std::optional<CTransportUnitDisplaySource::tShownLabel>& label)
+{
     if (!label)
         return;
     uint32_t arrangement = CIconAndTextLayoutManager::kIconAndText;
@@ -387,6 +393,11 @@ void CTransportUnitOLedView::RestartNameTimer()
     QDWnd* host = window != nullptr ? window->GetHostWnd() : nullptr;
     if (host != nullptr)
         nameTimer_ = CQDTimer::CreateForView(*this, *host, kNameSeconds);
+}
+
+bool CTransportUnitOLedView::IsLockShown()
+{
+    return lockIcon_.IsVisible() && lockIcon_.shown;
 }
 
 bool CTransportUnitOLedView::IsNameTimerRunning()

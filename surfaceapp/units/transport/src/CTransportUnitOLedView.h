@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "surfaceapp/draw/CIconAndTextLayoutManager.h"
@@ -53,13 +54,18 @@ public:
     void UpdateCounters(bool timecode, bool barsBeats);
     void ShowKnobValue();
     void ShowMonitorValue();
+    // The shown key's label, copied from the personality now or before.
     void ShowKeyFunction();
+    void ShowKeyFunction(const std::optional<CTransportUnitDisplaySource::tShownLabel>& label);
     void ShowWheelFunction();
     void UpdateLockIcon();
     void OnNodeChanged();
     // Node events 50, 66 and 69: the counters emptied, every item sent
     // again, the lock and the application's name shown.
     void OnApplicationChanged();
+
+    // The lock icon shows (record 2 locked).
+    bool IsLockShown();
 
     void StopTimers() override;
     bool IsNameTimerRunning();

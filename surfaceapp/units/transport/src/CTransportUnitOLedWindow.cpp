@@ -1,6 +1,10 @@
 #include "CTransportUnitOLedWindow.h"
 
+#include <functional>
+#include <optional>
 #include <utility>
+
+#include "platform/KyThread.h"
 
 namespace {
 
@@ -30,8 +34,11 @@ CTransportUnitOLedWindow::CTransportUnitOLedWindow(std::shared_ptr<DeravuHWConne
 
 CTransportUnitOLedWindow::~CTransportUnitOLedWindow()
 {
-    // No event may reach the page while this window goes.
+    // No event may reach the page while this window goes, nor a change
+    // posted before.
     DisconnectNodeEvents();
+    std::lock_guard<std::mutex> held(gate_->mutex);
+    gate_->open = false;
 }
 
 std::shared_ptr<CTransportUnitOLedView> CTransportUnitOLedWindow::GetPage()
@@ -52,32 +59,58 @@ void CTransportUnitOLedWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, in
     const std::shared_ptr<CTransportUnitOLedView> page = GetPage();
     if (page == nullptr)
         return;
+    // What the event needs of the personality is read now, on the thread
+    // that raised it (the label may be freed soon after); the page changes
+    // on the main thread, where its items are drawn.
+    std::function<void()> action;
     switch (code) {
         case 31:
-            page->UpdateCounters(true, false);
+            action = [page] { page->UpdateCounters(true, false); };
             break;
         case 32:
-            page->UpdateCounters(false, true);
+            action = [page] { page->UpdateCounters(false, true); };
             break;
         case 41:
-            page->ShowMonitorValue();
+            action = [page] { page->ShowMonitorValue(); };
             break;
         case 44:
-            page->ShowKnobValue();
+            action = [page] { page->ShowKnobValue(); };
             break;
         case 50:
         case 66:
         case 69:
-            page->OnApplicationChanged();
+            action = [page] { page->OnApplicationChanged(); };
             break;
-        case 80:
-            page->SetDisplayMode(
-                PageModeFor(personality_ ? personality_->DisplayMode() : CTransportUnitDisplaySource::kDisplayNormal));
+        case 80: {
+            const int32_t mode =
+                PageModeFor(personality_ ? personality_->DisplayMode() : CTransportUnitDisplaySource::kDisplayNormal);
+            action = [page, mode] { page->SetDisplayMode(mode); };
             break;
-        case 81:
-            page->ShowKeyFunction();
+        }
+        case 81: {
+            std::optional<CTransportUnitDisplaySource::tShownLabel> label =
+                personality_ ? personality_->CopyShownLabel() : std::nullopt;
+            action = [page, label = std::move(label)] { page->ShowKeyFunction(label); };
             break;
+        }
         default:
-            break;
+            return;
     }
+    if (KyThread::IsMainThread())
+        action();
+    else
+        RunOnMainThread(std::move(action));
+}
+
+void CTransportUnitOLedWindow::RunOnMainThread(std::function<void()> action)
+{
+    const std::shared_ptr<Gate> gate = gate_;
+    const auto guarded = [gate, action] {
+        std::lock_guard<std::mutex> held(gate->mutex);
+        if (gate->open)
+            action();
+    };
+    // Without a main work queue (a program without one) it runs here.
+    if (!PostToMainThread(guarded))
+        guarded();
 }
