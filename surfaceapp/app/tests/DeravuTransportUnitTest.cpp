@@ -453,4 +453,16 @@ TEST_F(DeravuTransportUnitTest, TheDisplayShowsTheApplicationsTimecodeCleanedAnd
     EXPECT_TRUE(alone) << "no body carried the timecode's rows 0 to 31 alone; the last: " << last;
 }
 
+// A tap of the pad's "SHOW" key shows the help of show-function mode on the
+// transport unit's display, without the lock icon, as the golden shows it.
+TEST_F(DeravuTransportUnitTest, ShowModeShowsItsHelpOnTheDisplay)
+{
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, true) + Key(kPadSection, kPadShow, false)));
+    const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-show");
+    ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
+    EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-show", true));
+}
+
 }  // namespace
