@@ -104,14 +104,19 @@ TEST_F(OLedWindowFlushTest, ANewWindowSendsEveryPageWholeInColumnsOf8)
 {
     EXPECT_EQ(window_.GetDisplayType(), 1);
     ASSERT_TRUE(window_.CreateDefault(1));
+    window_.Page(0)->item.SetFrame({3, 9, 1, 1});
     Flush();
     const std::vector<std::string> bodies = Bodies();
     ASSERT_EQ(bodies.size(), 2u);
     for (size_t i = 0; i < bodies.size(); ++i) {
         EXPECT_EQ(Field(bodies[i], "control"), std::to_string(i)) << bodies[i];
         EXPECT_EQ(Field(bodies[i], "height"), "64") << bodies[i];
-        EXPECT_EQ(Field(bodies[i], "size"), "1024") << "128 columns of 8 bands: " << bodies[i];
     }
+    // Page 0's pixel (3, 9): column 3 of the second band of 8 rows, bit 1.
+    std::vector<uint8_t> columns(1024, 0);
+    columns[128 + 3] = 0x02;
+    EXPECT_EQ(Field(bodies[0], "digest"), Digest(columns)) << bodies[0];
+    EXPECT_EQ(Field(bodies[1], "digest"), Digest(std::vector<uint8_t>(1024, 0))) << bodies[1];
 }
 
 TEST_F(OLedWindowFlushTest, OnlyTheChangedPageIsLatchedDrawnAndSentInItsOwnCoordinates)
