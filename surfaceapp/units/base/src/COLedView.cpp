@@ -5,6 +5,7 @@
 #include "surfaceapp/draw/CQV2ViewlessBase.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -92,6 +93,12 @@ std::optional<tDrawRect> COLedView::LatchChanges()
             drawList_.push_back(item);
     flushing_ = true;
     return flushRect_;
+}
+
+void COLedView::ChannelDetailedChangeOccurred(int32_t track, int32_t item, int32_t subitem, int32_t value)
+{
+    std::printf("COLedView::ChannelDetailedChangeOccurred(): track: %d, item: %d, subitem: %d, value: %d\n", int(track),
+                int(item), int(subitem), int(value));
 }
 
 tDrawRect COLedView::GetFlushRect()

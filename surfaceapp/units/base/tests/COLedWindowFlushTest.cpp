@@ -202,6 +202,17 @@ TEST_F(OLedWindowFlushTest, TheClosedHostWindowHidesAndFlushingGoesOn)
     EXPECT_EQ(Bodies().size(), 1u);
 }
 
+TEST_F(OLedWindowFlushTest, AChannelsDetailedChangeOnlyWritesItsConsoleLine)
+{
+    ASSERT_NO_FATAL_FAILURE(CreateAndSettle(1));
+    const std::shared_ptr<TestPage> page = window_.Page(0);
+    testing::internal::CaptureStdout();
+    page->ChannelDetailedChangeOccurred(3, 12, -1, 77);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "COLedView::ChannelDetailedChangeOccurred(): track: 3, item: 12, subitem: -1, value: 77\n");
+    EXPECT_EQ(page->LatchChanges(), std::nullopt) << "nothing to send";
+}
+
 // One lit pixel at (3, 9) and the band of rows 8 to 15 marked: its bytes
 // in either packing.
 struct GoldenCase {

@@ -55,6 +55,8 @@ public:
     std::vector<CQDViewless*> GetDrawList();
     // The flush is over: its area and draw list are cleared.
     void EndFlush();
+    // A channel's item changed: the base page writes a console line.
+    virtual void ChannelDetailedChangeOccurred(int32_t track, int32_t item, int32_t subitem, int32_t value);
     // Destroys every timer the page owns; its window calls it before it
     // lets the page go.
     virtual void StopTimers() {}
