@@ -8,6 +8,8 @@
 // (scripts/common.sh: ensure_netns, ensure_avahi).
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <signal.h>
 #include <unistd.h>
 
@@ -32,6 +34,7 @@
 #include "surfaceapp/app/tests/LocalWorkstation.h"
 #include "surfaceapp/app/tests/ObservedNode.h"
 #include "surfaceapp/app/tests/TransportUnitPeer.h"
+#include "surfaceapp/app/tests/UnitPicture.h"
 
 namespace {
 
@@ -45,12 +48,18 @@ std::string Key(int section, int control, bool pressed)
     return text;
 }
 
+// A number field of a JSON line; -1 when missing.
+int Number(const std::string& line, const std::string& name)
+{
+    const std::string key = "\"" + name + "\":";
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
+}
+
 // P's index of a control ("PROC CTL PRIM"); -1 without answer.
 int IndexIn(LinePeer& p, const std::string& address)
 {
-    const std::string line = p.Command("getindex " + address);
-    const size_t at = line.find("\"index\":");
-    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+    return Number(p.Command("getindex " + address), "index");
 }
 
 // Whether P's index of the control becomes index within milliseconds.
@@ -407,6 +416,53 @@ TEST_F(DeravuTransportUnitTest, AWheelKeysApplicationFunctionTakesTheJogAndComes
     ASSERT_TRUE(Succeeded(unit.Command(jog)));
     turn = p.Line(turned);
     EXPECT_NE(turn.find("\"b\":" + std::to_string(kAppWheel) + ","), std::string::npos) << turn;
+}
+
+// P on its transport-keys mixer, focused: P's timecode reaches the transport
+// unit's display with the blanks around its colons and its trailing
+// fraction dropped, as the golden shows it; once the display shows the
+// counters, a change of the timecode sends only the timecode's rows (0 to
+// 31) to display 0.
+TEST_F(DeravuTransportUnitTest, TheDisplayShowsTheApplicationsTimecodeCleanedAndSendsOnlyItsRows)
+{
+    TransportUnit unit("Deck", 0);
+    // The time displays of this fixture take texts.
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "transportkeys.json", "TimecodeApp"));
+    LinePeer& p = *mixer_.p;
+    const std::string timecode = "settext transport 1 0 0 ";
+    ASSERT_TRUE(Succeeded(p.Command(timecode + " 00 : 59 : 59 : 29/2")));
+    const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-timecode");
+    ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
+    EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-timecode", true));
+
+    // The application's name may still be waiting for its timer, which
+    // sends both counters: the timecode changes until a body carries it
+    // alone.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+    bool alone = false;
+    std::string last;
+    for (int frame = 0; !alone && std::chrono::steady_clock::now() < end; ++frame) {
+        ASSERT_TRUE(Succeeded(p.Command(timecode + "00 : 59 : 59 : " + std::to_string(10 + frame % 20))));
+        const std::string body = unit.Line("\"label\":\"UPDT CHAN DISP\"", 2000);
+        if (body.empty())
+            continue;
+        last = body;
+        EXPECT_NE(body.find("\"section\":0,\"control\":0,"), std::string::npos) << body;
+        alone = Number(body, "y") == 0 && Number(body, "height") > 0 && Number(body, "height") <= 32;
+    }
+    EXPECT_TRUE(alone) << "no body carried the timecode's rows 0 to 31 alone; the last: " << last;
+}
+
+// A tap of the pad's "SHOW" key shows the help of show-function mode on the
+// transport unit's display, without the lock icon, as the golden shows it.
+TEST_F(DeravuTransportUnitTest, ShowModeShowsItsHelpOnTheDisplay)
+{
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartBound(unit));
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, true) + Key(kPadSection, kPadShow, false)));
+    const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-show");
+    ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
+    EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-show", true));
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-#include "surfaceapp/draw/src/CIconAndTextLayoutManager.h"
+#include "surfaceapp/draw/CIconAndTextLayoutManager.h"
 
 #include <algorithm>
 
+#include "surfaceapp/draw/CQV2ViewlessIconSubview.h"
 #include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
-#include "surfaceapp/draw/src/CQV2ViewlessIconSubview.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQDTimer.h"
+#include "surfaceapp/draw/CQDTimer.h"
 
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"

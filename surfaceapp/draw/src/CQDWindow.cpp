@@ -11,9 +11,9 @@
 #include "platform/KyThread.h"
 #include "platform/QLSLog.h"
 #include "surfaceapp/draw/CQDPixelIterator.h"
+#include "surfaceapp/draw/CQDTimer.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/QDWnd.h"
-#include "surfaceapp/draw/src/CQDTimer.h"
 
 namespace {
 
@@ -413,6 +413,11 @@ uint32_t CQDWindow::PixelAt(int x, int y)
 bool CQDWindow::SavePng(const std::string& path)
 {
     return picture_ && picture_->image.save(QString::fromStdString(path), "PNG");
+}
+
+QDWnd* CQDWindow::GetHostWnd()
+{
+    return host_.get();
 }
 
 CQDGraphicsContext& CQDWindow::GetGraphicsContext()

@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQV2ViewlessDynamicSizingTextDisplay.h"
+#include "surfaceapp/draw/CQV2ViewlessDynamicSizingTextDisplay.h"
 
 #include <QString>
 

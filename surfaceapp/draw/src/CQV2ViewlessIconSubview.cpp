@@ -1,4 +1,4 @@
-#include "surfaceapp/draw/src/CQV2ViewlessIconSubview.h"
+#include "surfaceapp/draw/CQV2ViewlessIconSubview.h"
 
 #include <cmath>
 

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "CQDGraphicsContextQt.h"
+#include "surfaceapp/draw/CQDTimer.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
-#include "surfaceapp/draw/src/CQDTimer.h"
 #include "surfaceapp/runtime/CPublishedServices.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "GuiTestApp.h"
+#include "surfaceapp/draw/CIconAndTextLayoutManager.h"
 #include "surfaceapp/draw/CQDButton.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/draw/CQV2ViewlessIconSubview.h"
 #include "surfaceapp/draw/CQV2ViewlessTextDisplay.h"
-#include "surfaceapp/draw/src/CIconAndTextLayoutManager.h"
-#include "surfaceapp/draw/src/CQV2ViewlessIconSubview.h"
 
 namespace {
 

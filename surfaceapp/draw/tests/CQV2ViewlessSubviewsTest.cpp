@@ -15,9 +15,9 @@
 #include "GoldenPicture.h"
 #include "GuiTestApp.h"
 #include "surfaceapp/draw/CQV2ViewlessAlphaBitmap.h"
+#include "surfaceapp/draw/CQV2ViewlessDynamicSizingTextDisplay.h"
+#include "surfaceapp/draw/CQV2ViewlessIconSubview.h"
 #include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
-#include "surfaceapp/draw/src/CQV2ViewlessDynamicSizingTextDisplay.h"
-#include "surfaceapp/draw/src/CQV2ViewlessIconSubview.h"
 
 namespace {
 

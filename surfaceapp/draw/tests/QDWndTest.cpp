@@ -22,13 +22,13 @@
 
 #include "GuiTestApp.h"
 #include "platform/tests/DrivenTickClock.h"
+#include "surfaceapp/draw/CQDTimer.h"
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/draw/CQDWindow.h"
 #include "surfaceapp/draw/QDWnd.h"
 #include "surfaceapp/draw/src/CQDDesktop.h"
 #include "surfaceapp/draw/src/CQDGraphicsContextQt.h"
 #include "surfaceapp/draw/src/CQDMouseKeys.h"
-#include "surfaceapp/draw/src/CQDTimer.h"
 #include "surfaceapp/runtime/CHeadlessMainLoop.h"
 #include "surfaceapp/runtime/CPublishedServices.h"
 

@@ -1,4 +1,4 @@
-#include "surfaceapp/units/base/src/CChanInfoKnobName.h"
+#include "surfaceapp/units/base/CChanInfoKnobName.h"
 
 #include <cmath>
 

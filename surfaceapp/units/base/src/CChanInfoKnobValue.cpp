@@ -1,4 +1,4 @@
-#include "surfaceapp/units/base/src/CChanInfoKnobValue.h"
+#include "surfaceapp/units/base/CChanInfoKnobValue.h"
 
 #include <algorithm>
 

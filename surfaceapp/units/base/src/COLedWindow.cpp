@@ -15,7 +15,42 @@ constexpr tDrawRect kHostFrame{100, 500, 830, 140};
 
 COLedWindow::COLedWindow(std::shared_ptr<DeravuHWConnection> connection) : connection_(std::move(connection)) {}
 
-COLedWindow::~COLedWindow() = default;
+COLedWindow::~COLedWindow()
+{
+    DisconnectNodeEvents();
+    // No page timer may fire once its page is gone.
+    for (const std::shared_ptr<COLedView>& page : GetPages())
+        page->StopTimers();
+}
+
+void COLedWindow::ConnectNodeEvents()
+{
+    CQV2NodeInfo info;
+    CQV2NodeInfo::SigConnection connection = info.ConnectNodeEvents(
+        [this](int32_t surface, int32_t code, int32_t a, int32_t b) { OnNodeEvent(surface, code, a, b); });
+    if (connection != nullptr && !connection->Connected())
+        connection.reset();
+    CQV2NodeInfo::SigConnection before;
+    {
+        KyScopedLock held(lock_);
+        before = std::exchange(nodeEvents_, std::move(connection));
+    }
+}
+
+void COLedWindow::DisconnectNodeEvents()
+{
+    CQV2NodeInfo::SigConnection before;
+    {
+        KyScopedLock held(lock_);
+        before = std::exchange(nodeEvents_, nullptr);
+    }
+}
+
+bool COLedWindow::IsConnectedToNodeEvents()
+{
+    KyScopedLock held(lock_);
+    return nodeEvents_ != nullptr;
+}
 
 void COLedWindow::SetDisplayType(int32_t type)
 {
@@ -46,6 +81,7 @@ bool COLedWindow::CreateDefault(uint32_t connectionNumber)
         connectionNumber_ = connectionNumber;
     }
     CreatePages();
+    ConnectNodeEvents();
     return true;
 }
 
@@ -103,12 +139,13 @@ void COLedWindow::Flush(const std::vector<CQDDirtyRect>& /*list*/)
         if (!changed)
             continue;
         const tDrawRect area = IntersectRects(*changed, page->GetBounds());
-        if (area.IsEmpty())
-            continue;
-        const tDrawRect frame = page->GetFrame();
-        const tDrawRect source = OffsetRect(area, frame.x, frame.y);
-        RedrawArea(source);
-        SendPage(source, uint32_t(area.x), uint32_t(area.y), uint32_t(i));
+        if (area.width > 0 && area.height > 0) {
+            const tDrawRect frame = page->GetFrame();
+            const tDrawRect source = OffsetRect(area, frame.x, frame.y);
+            RedrawArea(source);
+            SendPage(source, uint32_t(area.x), uint32_t(area.y), uint32_t(i));
+        }
+        page->EndFlush();
     }
 }
 

@@ -19,11 +19,11 @@
 #include "surfaceapp/draw/CQV2ViewlessAlphaBitmap.h"
 #include "surfaceapp/hardware/CQV2HWAdapter.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/units/base/CChanInfoKnobName.h"
+#include "surfaceapp/units/base/CChanInfoKnobValue.h"
 #include "surfaceapp/units/base/CChanInfoMultiMeter.h"
 #include "surfaceapp/units/base/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/src/CChanInfoAutomationStatus.h"
-#include "surfaceapp/units/base/src/CChanInfoKnobName.h"
-#include "surfaceapp/units/base/src/CChanInfoKnobValue.h"
 #include "surfaceapp/units/base/src/CChanInfoTrackSelect.h"
 
 namespace {

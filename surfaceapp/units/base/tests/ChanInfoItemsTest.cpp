@@ -11,12 +11,12 @@
 
 #include "ChanInfoDrawing.h"
 #include "surfaceapp/draw/CQDFontCache.h"
+#include "surfaceapp/units/base/CChanInfoKnobName.h"
+#include "surfaceapp/units/base/CChanInfoKnobValue.h"
 #include "surfaceapp/units/base/CChanInfoMultiMeter.h"
 #include "surfaceapp/units/base/CChanInfoTrackName.h"
 #include "surfaceapp/units/base/ChanInfoMeterScale.h"
 #include "surfaceapp/units/base/src/CChanInfoAutomationStatus.h"
-#include "surfaceapp/units/base/src/CChanInfoKnobName.h"
-#include "surfaceapp/units/base/src/CChanInfoKnobValue.h"
 
 namespace {
 

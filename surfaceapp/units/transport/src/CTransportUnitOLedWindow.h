@@ -1,31 +1,14 @@
 // CTransportUnitOLedWindow: the transport unit's OLED window: one 128x64
-// page, CTransportUnitOLedView, which reads the jog wheel's function name
-// from the transport unit personality; it has no items yet.
+// page, CTransportUnitOLedView, which the node events switch between its
+// display modes and update.
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <string>
+#include <mutex>
 
+#include "CTransportUnitOLedView.h"
 #include "surfaceapp/units/base/COLedWindow.h"
-#include "surfaceapp/units/transport/CTransportUnitDisplaySource.h"
-
-class CTransportUnitOLedView : public COLedView {
-public:
-    static constexpr float kWidth = 128;
-    static constexpr float kHeight = 64;
-
-    // The personality may be empty.
-    explicit CTransportUnitOLedView(std::shared_ptr<CTransportUnitDisplaySource> personality);
-    float GetPageWidth() const override { return kWidth; }
-    float GetPageHeight() const override { return kHeight; }
-
-    // The name the page shows for the jog wheel's function; empty without
-    // a personality.
-    std::u16string GetJogFunctionName() const;
-
-private:
-    const std::shared_ptr<CTransportUnitDisplaySource> personality_;
-};
 
 class CTransportUnitOLedWindow : public COLedWindow {
 public:
@@ -36,9 +19,22 @@ public:
     // The page; empty before the window was created.
     std::shared_ptr<CTransportUnitOLedView> GetPage();
 
+    // 31, 32 counters; 41 monitor, 44 knob value; 50, 66, 69 application
+    // or lock changed; 80 display mode; 81 key function; all else nothing.
+    // From another thread the page's change is posted to the main thread.
+    void OnNodeEvent(int32_t surface, int32_t code, int32_t a, int32_t b) override;
+
 protected:
     void CreatePages() override;
 
 private:
+    // Whether the changes posted may still run; closed by the destructor.
+    struct Gate {
+        std::mutex mutex;
+        bool open = true;
+    };
+    void RunOnMainThread(std::function<void()> action);
+
     const std::shared_ptr<CTransportUnitDisplaySource> personality_;
+    const std::shared_ptr<Gate> gate_ = std::make_shared<Gate>();
 };

@@ -19,6 +19,7 @@
 #include "surfaceapp/node/CKyNodeQV2.h"
 #include "surfaceapp/node/CNodeBanking.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/units/base/PersonalityUnits.h"
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/WheelSensitivity.h"
@@ -368,6 +369,15 @@ void TransportUnitPersonality::RememberFunction(int32_t key)
     const std::optional<CAppInfo> application = FocusedApplication();
     if (application)
         remembered_[*application][key] = currentLabel_->GetText();
+}
+
+std::optional<CTransportUnitDisplaySource::tShownLabel> TransportUnitPersonality::CopyShownLabel() const
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const CQV_LCDLabel* label = shownLabel_;
+    if (label == nullptr)
+        return std::nullopt;
+    return tShownLabel{label->GetText(), label->GetLayout(), label->GetIcon(), label->GetFont(), label->GetFontSize()};
 }
 
 std::u16string TransportUnitPersonality::GetRememberedFunctionName() const

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ protected:
             window_.Draw(CQDWindow::kDrawTick);
     }
     static std::string Field(const std::string& line, const char* name) { return SimUnitLink::Field(line, name); }
-    // Checks a display body's place and bytes (all of one value).
-    static void ExpectBody(const std::string& line, const char* height, size_t bytes, uint8_t value)
+    // Checks a display body's place and bytes (all of one value, when one
+    // is given).
+    static void ExpectBody(const std::string& line, const char* height, size_t bytes, std::optional<uint8_t> value)
     {
         for (const auto& [name, wanted] : {std::pair{"section", "0"},
                                            {"control", "0"},
@@ -62,8 +64,10 @@ protected:
                                            {"width", "128"},
                                            {"height", height}})
             EXPECT_EQ(Field(line, name), wanted) << name << ": " << line;
-        const std::vector<uint8_t> expected(bytes, value);
         EXPECT_EQ(Field(line, "size"), std::to_string(bytes)) << line;
+        if (!value)
+            return;
+        const std::vector<uint8_t> expected(bytes, *value);
         EXPECT_EQ(Field(line, "digest"), "\"" + RazevPeer::Digest(expected.data(), expected.size()) + "\"") << line;
     }
 
@@ -73,7 +77,7 @@ protected:
 
 TEST_P(TransportOLedFlushTest, TheFlushTickSendsOnlyThePagesChangedAreaInTheUnitsPacking)
 {
-    // A new page goes whole, black, on the third tick.
+    // A new page goes whole (its counters) on the third tick.
     Ticks(2);
     sim_.Settle();
     EXPECT_TRUE(Bodies().empty()) << "two ticks send nothing";
@@ -81,7 +85,7 @@ TEST_P(TransportOLedFlushTest, TheFlushTickSendsOnlyThePagesChangedAreaInTheUnit
     sim_.Settle();
     std::vector<std::string> bodies = Bodies();
     ASSERT_EQ(bodies.size(), 1u);
-    ExpectBody(bodies[0], "64", 1024, 0x00);
+    ExpectBody(bodies[0], "64", 1024, std::nullopt);
 
     // The upper half drawn white and marked changed: that half alone goes.
     sim_.Clear();

@@ -6,6 +6,7 @@
 // remembered functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/KyThread.h"
 #include "surfaceapp/commandsets/CWheelModeMonitor.h"
 #include "surfaceapp/commandsets/tests/CommandTestSupport.h"
 #include "surfaceapp/controls/CModifierLayer.h"
@@ -25,6 +27,7 @@
 #include "surfaceapp/units/base/tests/PersonalityTestKit.h"
 #include "surfaceapp/units/transport/SurfaceInfoTU.h"
 #include "surfaceapp/units/transport/TransportUnitPersonality.h"
+#include "surfaceapp/units/transport/src/CTransportUnitOLedWindow.h"
 
 namespace {
 
@@ -277,6 +280,58 @@ TEST_F(TransportUnitPersonalityTest, ShowModeShowsWhatKeysCarryInsteadOfRunningT
     EXPECT_EQ(padCommand->performed_, 1);
     Send(kPadSection, 1, 1);
     EXPECT_EQ(injector_->sequences.size(), 1u);
+}
+
+TEST_F(TransportUnitPersonalityTest, TheDisplayFollowsShowModeAndKeepsACopyOfTheShownLabel)
+{
+    SetMainThreadId();
+    CTransportUnitOLedWindow window(nullptr, personality_);
+    ASSERT_TRUE(window.CreateDefault(1));
+    const std::shared_ptr<CTransportUnitOLedView> page = window.GetPage();
+    ASSERT_NE(page, nullptr);
+    const auto shows = [&](CQDViewless* item) {
+        const std::vector<CQDViewless*> items = page->GetItems();
+        return std::find(items.begin(), items.end(), item) != items.end();
+    };
+
+    Tap(kPadSection, kShowControl);
+    ASSERT_EQ(page->GetDisplayMode(), CTransportUnitOLedView::kModeShowFunction);
+    EXPECT_EQ(page->FunctionText().GetText(), u"Press any key\nto show function.");
+    EXPECT_FALSE(page->LockIcon().IsVisible());
+
+    // A key whose label is text shows its name alone.
+    auto label = std::make_unique<CQV_LCDLabel>(u"Play", 12);
+    CQVSurfaceControlSmartSwitch* pad = units_[0]->GetPadKey(0);
+    pad->SetLayerLabels({label.get()}, 0);
+    BindCommand(*pad);
+    Send(kPadSection, 0, 1);
+    EXPECT_EQ(page->FunctionText().GetText(), u"Play");
+    EXPECT_TRUE(shows(&page->FunctionText()));
+    EXPECT_FALSE(shows(&page->FunctionIcon()));
+    Send(kPadSection, 0, 0);
+
+    // An icon label shows its icon alone.
+    label->SetLayout(CQV_LCDLabel::kIcon);
+    Send(kPadSection, 0, 1);
+    EXPECT_TRUE(shows(&page->FunctionIcon()));
+    EXPECT_FALSE(shows(&page->FunctionText()));
+    Send(kPadSection, 0, 0);
+
+    // The set applied again frees the label while its function shows: the
+    // page draws its copy (ASan would see a read of the freed label).
+    label->SetLayout(CQV_LCDLabel::kText);
+    Send(kPadSection, 0, 1);
+    pad->SetLayerLabels({}, 0);
+    label.reset();
+    for (int i = 0; i < CQDWindow::kTicksPerFlush; ++i)
+        window.Draw(CQDWindow::kDrawTick);
+    EXPECT_EQ(page->FunctionText().GetText(), u"Play");
+
+    // Leaving shows the counters again.
+    Tap(kPadSection, kShowControl);
+    EXPECT_EQ(page->GetDisplayMode(), CTransportUnitOLedView::kModeCounters);
+    EXPECT_TRUE(shows(&page->TimecodeLine()));
+    window.Close();
 }
 
 TEST_F(TransportUnitPersonalityTest, TheJogInCustomKeyFunctionPressesOneStepKeyPerEvent)

@@ -20,6 +20,7 @@
 #include "surfaceapp/draw/CQDRect.h"
 
 class CBackgroundWnd;
+class QDWnd;
 class CQDDrawRequests;
 class CQDGraphicsContext;
 class CQDPixelIterator;
@@ -109,6 +110,12 @@ public:
     std::vector<CQDDirtyRect> FlushList();
 
     CQDView* GetRootView() { return root_; }
+    // The host window, for the timers of the window's views; null before
+    // Create and after Close. On the main thread.
+    QDWnd* GetHostWnd();
+    // Posts call to the main work queue, cancelled by Close; false when
+    // there is none or the window closed.
+    bool PostToMainThread(std::function<void()> call);
     void SetRootView(CQDView* view) { root_ = view; }
 
     // The mouse actions InjectMouse delivers: a move (a drag), the left
@@ -164,9 +171,6 @@ private:
     // Draws one area of the picture: background, then the root view.
     void DrawArea(const tDrawRect& area);
     void StopTimer();
-    // Posts call to the main work queue, cancelled by Close; false when
-    // there is none or the window closed.
-    bool PostToMainThread(std::function<void()> call);
 
     KyLock lock_{"CQDWindow"};  // the fields below; a leaf
     uint32_t connectionId_ KY_GUARDED_BY(lock_) = 0;

@@ -14,6 +14,8 @@
 #include "surfaceapp/draw/CQDView.h"
 #include "surfaceapp/units/base/CFaderUnitStripPage.h"
 
+class CQV2ViewlessBase;
+
 class COLedView : public CQDView {
 public:
     // The view flag pages are created with.
@@ -33,13 +35,31 @@ public:
     void Create(CQDView& parent, float x, float y);
     bool IsCreated();
 
-    // Reads the page size again and marks the whole page for sending.
+    // Reads the page size again and marks the whole page for sending,
+    // every item with it.
     void ResetChannelItems();
     // Adds rect (page coordinates) to the area the next flush sends.
     void MarkChanged(const tDrawRect& rect);
+    // Adds the item's dirty area to the area the next flush sends.
+    void MarkItemChanged(const CQV2ViewlessBase& item);
+    // The item is drawn by the next flush wherever it lies.
+    void AddPendingItem(CQDViewless* item);
     // The changed area, the changed flag cleared: what the next flush
-    // sends; empty when nothing changed.
+    // sends; empty when nothing changed. It becomes the flush area, and
+    // the items it draws (the pending ones, then every item that meets
+    // it, each once) the draw list.
     std::optional<tDrawRect> LatchChanges();
+    // The area and the items of the flush under way; empty between
+    // flushes.
+    tDrawRect GetFlushRect();
+    std::vector<CQDViewless*> GetDrawList();
+    // The flush is over: its area and draw list are cleared.
+    void EndFlush();
+    // A channel's item changed: the base page writes a console line.
+    virtual void ChannelDetailedChangeOccurred(int32_t track, int32_t item, int32_t subitem, int32_t value);
+    // Destroys every timer the page owns; its window calls it before it
+    // lets the page go.
+    virtual void StopTimers() {}
 
     // 0 pixel rows, 1 pixel columns (the default), as its window says.
     void SetDisplayType(int32_t type);
@@ -59,7 +79,12 @@ public:
 protected:
     // The derived page makes its items (called once, by Create).
     virtual void BuildItems() {}
+    // During a flush the draw list, else every item (a repaint).
     void OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip) override;
+    // The page's own lock, for a derived page that updates items and its
+    // changed area in one step.
+    KyLock& PageLock() KY_RETURN_CAPABILITY(lock_) { return lock_; }
+    void MarkChangedLocked(const tDrawRect& rect) KY_REQUIRES(lock_);
 
 private:
     KyLock lock_{"COLedView"};  // every field below; a leaf
@@ -69,5 +94,9 @@ private:
     int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
     bool attached_ KY_GUARDED_BY(lock_) = true;
     std::vector<CQDViewless*> items_ KY_GUARDED_BY(lock_);
+    std::vector<CQDViewless*> pendingItems_ KY_GUARDED_BY(lock_);
+    tDrawRect flushRect_ KY_GUARDED_BY(lock_);
+    std::vector<CQDViewless*> drawList_ KY_GUARDED_BY(lock_);
+    bool flushing_ KY_GUARDED_BY(lock_) = false;
     bool clearAtNextDraw_ KY_GUARDED_BY(lock_) = false;
 };

@@ -2,7 +2,8 @@
 // "OLEDWnd" on the unit's link: its pages (page i is display i of the
 // unit, a view of the window's root view), and the display type that
 // selects the pixel packing the unit wants. Its flush sends each page's
-// own changed area to its display. A derived window makes its pages.
+// own changed area to its display. A derived window makes its pages and
+// hears the node events.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/KyLock.h"
 #include "platform/KyThreadSafety.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/nodeinfo/CQV2NodeInfo.h"
 #include "surfaceapp/units/base/COLedView.h"
 
 class DeravuHWConnection;
@@ -54,6 +56,15 @@ public:
     std::vector<std::shared_ptr<COLedView>> GetPages();
     std::shared_ptr<DeravuHWConnection> GetConnection() const { return connection_; }
 
+    // Subscribes OnNodeEvent to the node manager's events (in place of an
+    // earlier subscription); nothing while there is no node manager.
+    // CreateDefault calls it after the pages are made.
+    void ConnectNodeEvents();
+    void DisconnectNodeEvents();
+    bool IsConnectedToNodeEvents();
+    // A node event (surface, code, a, b), on the thread that raised it.
+    virtual void OnNodeEvent(int32_t /*surface*/, int32_t /*code*/, int32_t /*a*/, int32_t /*b*/) {}
+
 protected:
     // The derived window makes its pages, creates each in PageParent and
     // adds it.
@@ -76,6 +87,7 @@ private:
     CQDView root_;
     KyLock lock_{"COLedWindow"};  // every field below; a leaf (never held while calling out)
     std::vector<std::shared_ptr<COLedView>> pages_ KY_GUARDED_BY(lock_);
+    CQV2NodeInfo::SigConnection nodeEvents_ KY_GUARDED_BY(lock_);
     int32_t displayType_ KY_GUARDED_BY(lock_) = 1;
     uint32_t connectionNumber_ KY_GUARDED_BY(lock_) = 0;
 };

@@ -44,11 +44,7 @@ public:
     static constexpr int32_t kFunctionCustomKeys = 1;
     static constexpr int32_t kFunctionAssignableKnob = 2;
     static constexpr int32_t kFunctionMonitor = 3;
-    // Display modes.
-    static constexpr int32_t kDisplayNormal = 0;
-    static constexpr int32_t kDisplayAssignableKnob = 1;
-    static constexpr int32_t kDisplayMonitor = 2;
-    static constexpr int32_t kDisplayShow = 3;
+    // Display modes: CTransportUnitDisplaySource's.
     // Kinds of the key last operated.
     static constexpr int32_t kSoftKeyKind = 10;
     static constexpr int32_t kPadKeyKind = 11;
@@ -132,6 +128,12 @@ public:
     // The label of the lowest key >= 0 of the focused application; empty
     // when the jog has no function or nothing is remembered.
     std::u16string GetRememberedFunctionName() const override;
+    // What the display reads.
+    int32_t DisplayMode() const override { return displayMode_; }
+    bool IsShowing() const override { return IsShowMode(); }
+    int32_t JogFunction() const override { return jogFunction_; }
+    std::pair<int32_t, int32_t> ShownKey() const override { return {keyKind_, keyIndex_}; }
+    std::optional<tShownLabel> CopyShownLabel() const override;
 
     // Input handlers, bound with the unit index u and the key; each answers
     // whether it consumed the event.
