@@ -11,6 +11,7 @@
 #include "surfaceapp/app/CSurfaceUnits.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/settings/CTabDialogAssign.h"
+#include "surfaceapp/settings/CTabDialogLayouts.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
 #include "surfaceapp/settings/CTabDialogWorkstations.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
@@ -108,6 +109,15 @@ QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
             [this]() -> QV2SurfaceList* {
                 CSurfaceUnits* units = manager_.Units();
                 return units != nullptr ? &units->MySurfaces() : nullptr;
+            },
+            parent);
+    if (index == DeravuMenus::kLayoutsPage)
+        return new CTabDialogLayouts(
+            [this] {
+                return manager_.Alert("Clearing All Layouts", "All layouts will be destroyed",
+                                      "This action will clear all layouts associated with this project, and is not "
+                                      "undoable.",
+                                      {"Cancel", "", "Continue"}, nullptr, "", 0);
             },
             parent);
     if (index != DeravuMenus::kSurfacesPage)

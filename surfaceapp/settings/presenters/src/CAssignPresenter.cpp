@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "CurrentNode.h"
+
 #include "platform/KyText.h"
 #include "surfaceapp/hardware/QV2SurfaceList.h"
 #include "surfaceapp/node/CChannelTable.h"
@@ -23,13 +25,6 @@ constexpr uint32_t kMixUnit = 2;
 constexpr uint32_t kColourUnit = 3;
 // The bit of the control units in the list's type mask.
 constexpr uint32_t kControlUnitBit = 1u << kControlUnit;
-
-// The node the page acts on: the entire surface's, else the one assigned
-// last. Global application lock.
-CKyNodeQV2* CurrentNode()
-{
-    return CQV2NodeInfo().GetNode(CQV2NodeInfo::kLastAssigned);
-}
 
 }  // namespace
 
@@ -84,12 +79,7 @@ std::string CAssignPresenter::CodeText(int32_t code, const std::string& name, bo
 
 std::string CAssignPresenter::Header() const
 {
-    CQV2NodeInfo info;
-    tString application;
-    tString workstation;
-    info.GetNodeName(application, 8);
-    info.GetNodeWorkstationName(workstation, 8);
-    return KyNarrowString(application) + " on " + KyNarrowString(workstation);
+    return CurrentNode::Header();
 }
 
 std::array<CAssignPresenter::LockRow, 3> CAssignPresenter::Locks() const
@@ -122,7 +112,7 @@ std::vector<std::string> CAssignPresenter::TrackNames()
 {
     std::vector<std::string> names;
     KyScopedLock held(KyGlobalAppLock());
-    CKyNodeQV2* node = CurrentNode();
+    CKyNodeQV2* node = CurrentNode::Get();
     if (node == nullptr)
         return names;
     CQV2NodeInfo info;
@@ -139,7 +129,7 @@ std::vector<std::string> CAssignPresenter::TrackNames()
 int32_t CAssignPresenter::CodeOfStrip(int32_t strip)
 {
     KyScopedLock held(KyGlobalAppLock());
-    CKyNodeQV2* node = CurrentNode();
+    CKyNodeQV2* node = CurrentNode::Get();
     const CChannelTable::Record* record = node != nullptr ? node->Banking().Table().Own(strip) : nullptr;
     if (record == nullptr)
         return kAuto;
@@ -196,7 +186,7 @@ bool CAssignPresenter::Choose(int32_t row, int32_t choice)
         return false;
     const int32_t selected = choice == kSelected ? CQV2NodeInfo().GetSelectedStripNumber() : -1;
     KyScopedLock held(KyGlobalAppLock());
-    CKyNodeQV2* node = CurrentNode();
+    CKyNodeQV2* node = CurrentNode::Get();
     if (node == nullptr || node->Banking().Table().Own(row) == nullptr)
         return false;
     const int32_t tracks = int32_t(node->VisibleStrips().size());
@@ -222,7 +212,7 @@ bool CAssignPresenter::Choose(int32_t row, int32_t choice)
 void CAssignPresenter::ClearAll()
 {
     KyScopedLock held(KyGlobalAppLock());
-    if (CKyNodeQV2* node = CurrentNode())
+    if (CKyNodeQV2* node = CurrentNode::Get())
         node->Layouts().ClearStripAssignments(true);
 }
 

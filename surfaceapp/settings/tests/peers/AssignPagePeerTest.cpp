@@ -11,60 +11,30 @@
 #include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
-#include <filesystem>
 #include <string>
 
-#include "platform/KyProcess.h"
-#include "platform/KyThread.h"
-#include "surfaceapp/hardware/QV2SurfaceList.h"
-#include "surfaceapp/node/CNodeBanking.h"
-#include "surfaceapp/node/tests/peers/PeerLibraryEnvironment.h"
-#include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
-#include "surfaceapp/runtime/KyWorkQueue.h"
-#include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/settings/CTabDialogAssign.h"
-#include "surfaceapp/settings/presenters/tests/SettingsTestUnit.h"
 #include "surfaceapp/settings/src/CAssignListCtrl.h"
-#include "surfaceapp/windows/tests/QtTestApplication.h"
+#include "surfaceapp/settings/tests/peers/PagePeerFixture.h"
 #include "surfaceapp/windows/tests/WindowPicture.h"
 
 namespace {
 
 using namespace NodeTest;
 
-constexpr uint32_t kMixUnit = 2;
-// P's controls of a strip: the fader and the name.
-constexpr int kVolume = 6;
-constexpr int kName = 10033;
 // The choice of track t (0-based).
 constexpr int ChoiceOfTrack(int track)
 {
     return CAssignPresenter::kFirstTrack + track;
 }
 
-class AssignPagePeerTest : public SectionPeerFixture {
+class AssignPagePeerTest : public PagePeerFixture {
 protected:
     void SetUp() override
     {
-        SetMainThreadId();
-        main_.SetOwnerThreadId(KyGetCurrentThreadId());
-        KyWorkQueue::SetQueue(1, &main_);
-        units_->AddUnit(kMixUnit, 8, 8);
-        Start("mixer50.json", "MixerFifty", "AssignFifty");
+        PagePeerFixture::SetUp();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(p_->Command("settext strip1 " + std::to_string(kName) + " 0 0 Kick").find("\"status\":0"),
-                  std::string::npos);
-        // Track 5 without a name display: an unnamed track.
-        ASSERT_NE(p_->Command("removecontrol strip5 " + std::to_string(kName)).find("\"status\":0"), std::string::npos);
-        node_ = AttachAs(u"Mixer Fifty");
-        ASSERT_NE(node_, nullptr) << "P's node never attached";
-        mix_ = MakeTestUnit("ZI Ziv Sim (Desk)", 1, kMixUnit, 8);
-        list_.Add(mix_);
-        list_.SetRenumberOnChange(true);
-        list_.Changed();
-        ASSERT_EQ(list_.GetTotalStripCount(), 8);
-        page_.resize(640, 420);
-        page_.show();
+        ASSERT_TRUE(ShowPage(page_, page_.StripList(), 8));
         page_.TrackNumbersBox()->click();
         ASSERT_TRUE(ProcessEventsUntil([&] {
             Pump();
@@ -74,16 +44,10 @@ protected:
     void TearDown() override
     {
         page_.hide();
-        SectionPeerFixture::TearDown();
-        KyWorkQueue::SetQueue(1, nullptr);
-    }
-    void Pump()
-    {
-        main_.ProcessCommands();
-        QCoreApplication::processEvents();
+        PagePeerFixture::TearDown();
     }
     int Rows() { return page_.StripList()->topLevelItemCount(); }
-    QString Cell(int row, int column) { return page_.StripList()->topLevelItem(row)->text(column); }
+    QString Cell(int row, int column) { return CellOf(page_.StripList(), row, column); }
     // The track choices the page offers now (without the first three).
     std::vector<std::string> Names()
     {
@@ -94,10 +58,7 @@ protected:
     // Clicks row `row` in `column` of the list.
     void ClickCell(int row, int column)
     {
-        QTreeWidget* list = page_.StripList();
-        const QRect cell = list->visualItemRect(list->topLevelItem(row));
-        const int x = list->header()->sectionViewportPosition(column) + 10;
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(x, cell.center().y()));
+        QTest::mouseClick(page_.StripList()->viewport(), Qt::LeftButton, {}, PointOf(page_.StripList(), row, column));
     }
     // Takes item `choice` of the open box with the keyboard, as the user does.
     void Choose(int choice)
@@ -106,21 +67,7 @@ protected:
         box->view()->setCurrentIndex(box->model()->index(choice, 0));
         QTest::keyClick(box->view(), Qt::Key_Return);
     }
-    int32_t StripOnChannel(int32_t channel)
-    {
-        int32_t strip = -2;
-        manager_.OnWorker([&] { strip = node_->Banking().GetStripNumber(channel); });
-        return strip;
-    }
-    int32_t PIndex(int strip, int control)
-    {
-        return p_->Index("strip" + std::to_string(strip), std::to_string(control));
-    }
 
-    KyWorkQueue main_{"main thr work queue", nullptr, -1};
-    CKyNodeQV2* node_ = nullptr;
-    std::shared_ptr<SettingsTestUnit> mix_;
-    QV2SurfaceList list_;
     CTabDialogAssign page_{[this] { return &list_; }};
 };
 
@@ -157,19 +104,7 @@ TEST_F(AssignPagePeerTest, ATrackChosenInTheBoxIsPinnedAndTheStripsFaderMovesItA
     Pump();
     EXPECT_EQ(page_.AssignList()->EditedRow(), -1);
 
-    // The mix unit's fader 0, as its personality hands it to the strip.
-    CKySurfaceQV2ChanStrip* strip = nullptr;
-    manager_.OnWorker([&] {
-        const CNodeBanking::StripPtr shown = node_->Banking().GetStripForChannel(nullptr, 0, false, 0);
-        strip = shown != nullptr ? shown->section->ChannelStrip() : nullptr;
-    });
-    ASSERT_NE(strip, nullptr);
-    const int32_t before = PIndex(5, kVolume);
-    const int32_t wanted = before == 700 ? 300 : 700;
-    manager_.OnWorker([&] { strip->SetFaderPosition(0, wanted); });
-    EXPECT_TRUE(WaitUntil([&] { return PIndex(5, kVolume) == wanted; }, std::chrono::milliseconds(kLineMs)))
-        << "P's track 5 never followed fader 0";
-    EXPECT_NE(PIndex(1, kVolume), wanted);
+    EXPECT_TRUE(FaderMovesTrack(0, 5)) << "P's track 5 never followed fader 0";
 
     // Back to automatic: the bank again.
     ClickCell(0, CAssignListCtrl::kAssignedColumn);
