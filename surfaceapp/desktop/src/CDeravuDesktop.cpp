@@ -11,6 +11,7 @@
 #include "surfaceapp/app/CSurfaceUnits.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/settings/CTabDialogAssign.h"
+#include "surfaceapp/settings/CTabDialogGeneral.h"
 #include "surfaceapp/settings/CTabDialogLayouts.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
 #include "surfaceapp/settings/CTabDialogWorkstations.h"
@@ -104,6 +105,8 @@ QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
 {
     if (index == DeravuMenus::kWorkstationsPage)
         return new CTabDialogWorkstations(workstations_, parent);
+    if (index == DeravuMenus::kGeneralPage)
+        return new CTabDialogGeneral(parent);
     if (index == DeravuMenus::kAssignPage)
         return new CTabDialogAssign(
             [this]() -> QV2SurfaceList* {
