@@ -15,6 +15,8 @@ CTabDialogAssign::CTabDialogAssign(std::function<QV2SurfaceList*()> units, QWidg
 {
     list_ = new CAssignListCtrl(this);
     list_->setIconSize(QSize(32, 18));
+    for (size_t image = 0; image < icons_.size(); ++image)
+        icons_[image] = UnitTypeIcon(int32_t(image));
     header_ = new QLabel(this);
     header_->setObjectName("Application");
     numbers_ = new QCheckBox("Display application's track numbers", this);
@@ -110,7 +112,7 @@ void CTabDialogAssign::RefreshStripList()
     items.reserve(qsizetype(rows.size()));
     for (const CAssignPresenter::Row& row : rows) {
         auto* item = new QTreeWidgetItem();
-        item->setIcon(0, UnitTypeIcon(row.image));
+        item->setIcon(0, icons_[size_t(row.image >= 0 && row.image < int32_t(icons_.size()) ? row.image : 3)]);
         item->setText(1, QString::fromStdString(row.unit));
         item->setText(2, QString::fromStdString(row.assigned));
         items.push_back(item);

@@ -4,6 +4,7 @@
 // CAssignPresenter.
 #pragma once
 
+#include <QIcon>
 #include <array>
 #include <functional>
 
@@ -59,6 +60,8 @@ private:
     QPushButton* clear_ = nullptr;
     std::array<QCheckBox*, 3> lockBoxes_{};
     std::array<QLabel*, 3> lockTexts_{};
+    // The unit types' images, made once.
+    std::array<QIcon, 4> icons_;
     // The code of each row as last rebuilt.
     std::vector<int32_t> codes_;
 };
