@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <string>
@@ -115,6 +116,20 @@ TEST_F(AssignPagePeerTest, ATrackChosenInTheBoxIsPinnedAndTheStripsFaderMovesItA
         Pump();
         return StripOnChannel(0) == 0 && Cell(0, 2) == "<auto assigned>";
     }));
+
+    // A blank strip, then every assignment cleared.
+    ClickCell(3, CAssignListCtrl::kAssignedColumn);
+    ASSERT_TRUE(box->isVisible());
+    Choose(CAssignPresenter::kBlank);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        Pump();
+        return StripOnChannel(3) == -1 && Cell(3, 2) == "<blank strip>";
+    })) << "strip 3 never went blank";
+    QTest::mouseClick(page_.ClearButton(), Qt::LeftButton);
+    EXPECT_TRUE(ProcessEventsUntil([&] {
+        Pump();
+        return StripOnChannel(3) == 3 && Cell(3, 2) == "<auto assigned>";
+    })) << "Clear All Assignments never reached strip 3";
 }
 
 TEST_F(AssignPagePeerTest, ABoxOpenWhileTheTracksChangeClosesAndAssignsNothing)
