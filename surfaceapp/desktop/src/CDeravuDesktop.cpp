@@ -8,14 +8,19 @@
 #include "surfaceapp/app/AppOutput.h"
 #include "surfaceapp/app/CAppManager.h"
 #include "surfaceapp/app/CRemoteInjectionIndicator.h"
+#include "surfaceapp/app/CSurfaceUnits.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/settings/CTabDialogAssign.h"
+#include "surfaceapp/settings/CTabDialogGeneral.h"
+#include "surfaceapp/settings/CTabDialogLayouts.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
 #include "surfaceapp/settings/CTabDialogWorkstations.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 
 CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg::Options options,
                                CRemoteInjectionIndicator* indicator)
-    : commands_(manager, loop),
+    : manager_(manager),
+      commands_(manager, loop),
       surfaces_([&manager] { return manager.Units(); }, [&manager] { return manager.GetFirmwareUpdateManager(); }),
       workstations_(manager),
       indicator_(indicator)
@@ -38,10 +43,10 @@ CDeravuDesktop::CDeravuDesktop(CAppManager& manager, CMainLoop& loop, CDeravuDlg
                 window->ShowGeneralPage();
         });
     });
-    PublishShowAssignPage([window](int32_t) {
-        QMetaObject::invokeMethod(window, [window] {
+    PublishShowAssignPage([window](int32_t row) {
+        QMetaObject::invokeMethod(window, [window, row] {
             window->ShowMainWindow(true);
-            window->ShowAssignPage();
+            window->ShowAssignPage(row);
         });
     });
 
@@ -100,6 +105,24 @@ QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
 {
     if (index == DeravuMenus::kWorkstationsPage)
         return new CTabDialogWorkstations(workstations_, parent);
+    if (index == DeravuMenus::kGeneralPage)
+        return new CTabDialogGeneral(parent);
+    if (index == DeravuMenus::kAssignPage)
+        return new CTabDialogAssign(
+            [this]() -> QV2SurfaceList* {
+                CSurfaceUnits* units = manager_.Units();
+                return units != nullptr ? &units->MySurfaces() : nullptr;
+            },
+            parent);
+    if (index == DeravuMenus::kLayoutsPage)
+        return new CTabDialogLayouts(
+            [this] {
+                return manager_.Alert("Clearing All Layouts", "All layouts will be destroyed",
+                                      "This action will clear all layouts associated with this project, and is not "
+                                      "undoable.",
+                                      {"Cancel", "", "Continue"}, nullptr, "", 0);
+            },
+            parent);
     if (index != DeravuMenus::kSurfacesPage)
         return nullptr;
     auto tray = [this](int32_t iconId) {

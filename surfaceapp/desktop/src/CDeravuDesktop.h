@@ -50,6 +50,7 @@ private:
     void NoteShown(bool shown);
     QWidget* MakePage(int32_t index, QWidget* parent);
 
+    CAppManager& manager_;
     // The settings pages' requests, before the window whose pages use them.
     CDeravuWindowCommands commands_;
     CDeravuSurfaceCommands surfaces_;

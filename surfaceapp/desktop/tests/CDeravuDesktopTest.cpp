@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,8 @@
 #include "surfaceapp/model/CFaderSweep.h"
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CNodeWindowHook.h"
+#include "surfaceapp/settings/CTabDialogAssign.h"
+#include "surfaceapp/settings/CTabDialogLayouts.h"
 #include "surfaceapp/windows/CAlertDialog.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 #include "surfaceapp/windows/tests/QtEventWait.h"
@@ -79,6 +82,20 @@ TEST_F(CDeravuDesktopTest, WorkerShowsAndHidesTheWindowLaterOnTheUserInterfaceTh
 
     std::thread([] { ShowAssignPage(12); }).join();
     EXPECT_TRUE(ProcessEventsUntil([&] { return window.Presenter().VisiblePage() == DeravuMenus::kAssignPage; }));
+}
+
+TEST_F(CDeravuDesktopTest, TheWindowHoldsTheAssignAndLayoutsPages)
+{
+    CDeravuDesktop desktop(manager_, loop_, NoTray());
+    EXPECT_NE(dynamic_cast<CTabDialogAssign*>(desktop.Page(DeravuMenus::kAssignPage)), nullptr);
+    EXPECT_NE(dynamic_cast<CTabDialogLayouts*>(desktop.Page(DeravuMenus::kLayoutsPage)), nullptr);
+    // Without units the Assign page lists no strip and selects none.
+    std::thread([] { ShowAssignPage(3); }).join();
+    EXPECT_TRUE(
+        ProcessEventsUntil([&] { return desktop.Window().Presenter().VisiblePage() == DeravuMenus::kAssignPage; }));
+    auto* assign = static_cast<CTabDialogAssign*>(desktop.Page(DeravuMenus::kAssignPage));
+    EXPECT_EQ(assign->StripList()->topLevelItemCount(), 0);
+    EXPECT_TRUE(assign->StripList()->selectedItems().isEmpty());
 }
 
 TEST_F(CDeravuDesktopTest, WindowIsWithdrawnFromTheNodesWithTheDesktop)

@@ -340,16 +340,36 @@ void CNodeBanking::ToggleSystemPair()
     node_.Attention().FireSystemSwitchChanged();
 }
 
-void CNodeBanking::PinStrip(int32_t channel, int32_t strip, uint32_t kind)
+void CNodeBanking::PostToWorker(std::function<void(CNodeBanking&)> change)
 {
     const uint64_t serial = node_.Serial();
     KyAutoWorkerCommand::Post(
         [](const KyAutoWorkerCommand::Call& run) { RunUnderAppLock(run); },
-        [serial, channel, strip, kind] {
+        [serial, change = std::move(change)] {
             CKyNodeManager* manager = CKyNodeManager::Instance();
             if (CKyNodeQV2* node = manager != nullptr ? manager->FindNodeBySerial(serial) : nullptr)
-                node->Banking().ApplyPin(channel, strip, kind);
+                change(node->Banking());
         });
+}
+
+void CNodeBanking::PinStrip(int32_t channel, int32_t strip, uint32_t kind)
+{
+    PostToWorker([channel, strip, kind](CNodeBanking& banking) { banking.ApplyPin(channel, strip, kind); });
+}
+
+void CNodeBanking::UnpinStrip(int32_t channel)
+{
+    PostToWorker([channel](CNodeBanking& banking) { banking.ApplyUnpin(channel); });
+}
+
+void CNodeBanking::ApplyUnpin(int32_t channel)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (node_.IsFrozen() || !table_.ValidChannel(channel))
+        return;
+    table_.ClearAssignments(channel);
+    SetBank(0, kShowKind);
+    node_.Manager().Notify(-1, kEventAssignmentChanged, 0, 0);
 }
 
 void CNodeBanking::ApplyPin(int32_t channel, int32_t strip, uint32_t kind)

@@ -168,16 +168,31 @@ void CNodeLayouts::StoreOrRename(int32_t layout, const tString& name)
     if (node_.IsFrozen())
         return;
     KyScopedLock held(lock_);
-    if (!ValidSlot(layout))
-        return;
-    CKyLayoutInfo& slot = *slots_[size_t(layout)];
-    if (!slot.defined) {
+    if (ValidSlot(layout) && !Rename(layout, name))
         StoreLayout(name, layout);
-        return;
-    }
+}
+
+void CNodeLayouts::RenameLayout(int32_t layout, const tString& name)
+{
+    node_.WorkerCalls().Run([layout, name](CKyNodeQV2& node) {
+        CNodeLayouts& layouts = node.Layouts();
+        KyScopedLock global(KyGlobalAppLock());
+        if (node.IsFrozen())
+            return;
+        KyScopedLock held(layouts.lock_);
+        layouts.Rename(layout, name);
+    });
+}
+
+bool CNodeLayouts::Rename(int32_t layout, const tString& name)
+{
+    if (!ValidSlot(layout) || !slots_[size_t(layout)]->defined)
+        return false;
+    CKyLayoutInfo& slot = *slots_[size_t(layout)];
     slot.name = name;
     slot.FireChanged();
     node_.SurfaceDataHasChanged();
+    return true;
 }
 
 void CNodeLayouts::ClearLayout(int32_t layout, bool rebank)

@@ -420,6 +420,26 @@ TEST_F(NodeBankingTest, APinnedChannelKeepsItsStripAndShortensAMoveAcrossIt)
     EXPECT_EQ(Shown(0, 5), (std::vector<int32_t>{1, 2, 10, 3, 4}));
 }
 
+// An unpinned channel follows the bank again, announced like the pinning; a
+// channel outside the table changes nothing and raises nothing.
+TEST_F(NodeBankingTest, AnUnpinnedChannelShowsTheBankAgain)
+{
+    Start();
+    fixture_.OnWorker([&] { node_->Banking().PinStrip(2, 10, 0); });
+    fixture_.OnWorker([] {});
+    ASSERT_EQ(Shown(0, 5), (std::vector<int32_t>{0, 1, 10, 2, 3}));
+    KeepNodeEvents();
+    fixture_.OnWorker([&] {
+        node_->Banking().UnpinStrip(2);
+        node_->Banking().UnpinStrip(-1);
+        node_->Banking().UnpinStrip(100000);
+    });
+    fixture_.OnWorker([] {});
+    EXPECT_EQ(Shown(0, 5), (std::vector<int32_t>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(KeptEvents(CNodeBanking::kEventAssignmentChanged),
+              (std::vector<CNodeEvent>{{-1, CNodeBanking::kEventAssignmentChanged, 0, 0}}));
+}
+
 // A strip's knob value goes out as the node's strip notice of that strip;
 // a strip the node does not show has no knob record and sends nothing.
 TEST_F(NodeBankingTest, AKnobValueGoesOutAsTheStripNoticeOfAShownStripOnly)

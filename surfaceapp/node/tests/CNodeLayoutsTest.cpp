@@ -232,6 +232,31 @@ TEST_F(NodeLayoutsTest, ClearingTheCurrentLayoutLeavesNoneCurrentAndActivatesThe
     EXPECT_NE(std::find(codes.begin(), codes.end(), CNodeLayouts::kEventAssignmentChanged), codes.end());
 }
 
+// A rename only names a stored slot: an empty slot stays empty, and an index
+// outside the slots changes nothing.
+TEST_F(NodeLayoutsTest, ARenameNamesAStoredSlotOnlyAndLeavesAnEmptyOneEmpty)
+{
+    StartWithStrips(4);
+    fixture_.OnWorker([&] {
+        Pin(1, 3);
+        Layouts().StoreLayout(u"Mine", 2);
+    });
+    fixture_.OnWorker([&] {
+        Layouts().RenameLayout(2, u"Drums");
+        Layouts().RenameLayout(5, u"Ghost");
+        Layouts().RenameLayout(-1, u"Nowhere");
+        Layouts().RenameLayout(CNodeLayouts::kSlotCount, u"Nowhere");
+    });
+    fixture_.OnWorker([&] {
+        tString name;
+        EXPECT_TRUE(Layouts().GetLayout(2, name));
+        EXPECT_EQ(name, u"Drums");
+        EXPECT_FALSE(Layouts().IsLayoutDefined(5)) << "a rename stores nothing";
+        EXPECT_FALSE(Layouts().GetLayout(5, name));
+        EXPECT_EQ(name, u"");
+    });
+}
+
 // The application sends its layouts while it is frozen: the recall waits
 // for the strips of the resynchronisation.
 TEST_F(NodeLayoutsTest, AnImportOnAFrozenNodeIsRecalledAtTheEndOfTheNextResync)

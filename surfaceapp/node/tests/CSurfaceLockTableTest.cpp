@@ -18,6 +18,7 @@
 #include "surfaceapp/model/CQV2Surface.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 
+#include "surfaceapp/node/tests/LockHostFake.h"
 #include "surfaceapp/node/tests/NodeTestFakes.h"
 
 namespace {
@@ -27,43 +28,6 @@ using namespace NodeTest;
 const CAppInfo kTestApp = App("ws1", u"TestApp", 10, u"t-1");
 const CAppInfo kOtherApp = App("ws1", u"Other", 11);
 constexpr const char* kBound = "RAZEV_Workstation ws1";
-
-// The application's side: what the test sets, and the command sets it was
-// asked to load.
-class FakeHost : public CSurfaceLockHost {
-public:
-    void GetFocusedAppInfo(CAppInfo& app) override
-    {
-        std::lock_guard<std::mutex> held(mutex);
-        app = focused;
-    }
-    std::string GetBoundInstanceID() override
-    {
-        std::lock_guard<std::mutex> held(mutex);
-        return bound;
-    }
-    std::string GetFocusedNodeName() override
-    {
-        std::lock_guard<std::mutex> held(mutex);
-        return KyNarrowString(focused.application);
-    }
-    bool SectionHasUnit(int32_t index) override
-    {
-        std::lock_guard<std::mutex> held(mutex);
-        return index == 2 && transportUnit;
-    }
-    void LoadCommandSet(const CAppInfo& app) override
-    {
-        std::lock_guard<std::mutex> held(mutex);
-        loaded.push_back(KyNarrowString(app.application));
-    }
-
-    std::mutex mutex;
-    CAppInfo focused;
-    std::string bound = kBound;
-    bool transportUnit = false;
-    std::vector<std::string> loaded;
-};
 
 class SurfaceLockTableTest : public ::testing::Test {
 protected:

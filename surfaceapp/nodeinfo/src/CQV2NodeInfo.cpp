@@ -341,8 +341,10 @@ void CQV2NodeInfo::GetLayoutNames(std::vector<tString>& names)
     if (node == nullptr)
         return;
     for (int32_t slot = 0; slot < CNodeLayouts::kSlotCount; ++slot) {
-        tString name = kUnusedLayout;
-        node->Layouts().GetLayout(slot, name);
+        tString name;
+        // An empty slot reads as the empty name: it is shown as unused.
+        if (!node->Layouts().GetLayout(slot, name))
+            name = kUnusedLayout;
         names.push_back(std::move(name));
     }
 }

@@ -1,34 +1,17 @@
 #include "CSurfaceListView.h"
 
+#include "UnitTypeIcon.h"
+
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
 namespace {
 
 constexpr int kRowRole = Qt::UserRole + 1;
-
-// The four type icons: control, mix, colour, transport.
-QIcon TypeIcon(int32_t image)
-{
-    static const QColor colours[] = {QColor(40, 90, 170), QColor(30, 140, 70), QColor(170, 60, 150),
-                                     QColor(200, 130, 20)};
-    static const char* letters[] = {"C", "M", "G", "T"};
-    const int32_t at = std::clamp(image, 0, 3);
-    QPixmap pixmap(32, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setBrush(colours[at]);
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(1, 1, 30, 16, 3, 3);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, 32, 18), Qt::AlignCenter, letters[at]);
-    return QIcon(pixmap);
-}
 
 // The name editor of "My Surfaces": reports the end of an edit to its list
 // instead of writing the row, which refills from the units.
@@ -68,7 +51,7 @@ private:
 CSurfaceListView::CSurfaceListView(Role role, QWidget* parent) : CPartnerDragList(kDragType, parent), role_(role)
 {
     for (int32_t image = 0; image < 4; ++image)
-        icons_[size_t(image)] = TypeIcon(image);
+        icons_[size_t(image)] = UnitTypeIcon(image);
     setRootIsDecorated(false);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "RunOnThreadOf.h"
+#include "surfaceapp/windows/CStripRowPage.h"
 
 namespace {
 
@@ -114,6 +115,13 @@ QMenu* CDeravuDlg::MakeMenu(const DeravuMenus::Menu& menu, QWidget* parent)
 void CDeravuDlg::ShowMainWindow(bool show)
 {
     RunOnThreadOf(*this, [this, show] { ShowWindow(show); });
+}
+
+void CDeravuDlg::ShowAssignPage(int32_t row)
+{
+    presenter_.ShowAssignPage();
+    if (auto* page = dynamic_cast<CStripRowPage*>(pages_->widget(DeravuMenus::kAssignPage)))
+        page->SelectStripRow(row);
 }
 
 void CDeravuDlg::closeEvent(QCloseEvent* event)

@@ -11,12 +11,15 @@ bool ReadBool(int32_t index)
     return CDeravuSettings::CurrentBool(index);
 }
 
-bool WriteBool(int32_t index, bool value)
+namespace {
+
+// Stores through set and saves the file, under the global application lock.
+template <typename Set>
+bool Write(int32_t index, Set set)
 {
     KyScopedLock held(KyGlobalAppLock());
     bool written = false;
-    if (CDeravuSettings* settings = CDeravuSettings::Current();
-        settings != nullptr && settings->SetBool(index, value)) {
+    if (CDeravuSettings* settings = CDeravuSettings::Current(); settings != nullptr && set(*settings)) {
         const int32_t status = settings->CConfigFile::Save();
         written = status == 0;
         if (!written)
@@ -24,6 +27,36 @@ bool WriteBool(int32_t index, bool value)
                      settings->Path(), status);
     }
     return written;
+}
+
+}  // namespace
+
+int32_t ReadInt(int32_t index)
+{
+    return CDeravuSettings::CurrentInt(index);
+}
+
+float ReadFloat(int32_t index)
+{
+    float value = 0;
+    if (CDeravuSettings* settings = CDeravuSettings::Current())
+        settings->GetFloat(index, value);
+    return value;
+}
+
+bool WriteBool(int32_t index, bool value)
+{
+    return Write(index, [&](CDeravuSettings& settings) { return settings.SetBool(index, value); });
+}
+
+bool WriteInt(int32_t index, int32_t value)
+{
+    return Write(index, [&](CDeravuSettings& settings) { return settings.SetInt(index, value); });
+}
+
+bool WriteFloat(int32_t index, float value)
+{
+    return Write(index, [&](CDeravuSettings& settings) { return settings.SetFloat(index, value); });
 }
 
 }  // namespace CTabSettings

@@ -10,8 +10,13 @@ namespace CTabSettings {
 
 // The entry's value, or its default while there are no settings.
 bool ReadBool(int32_t index);
+int32_t ReadInt(int32_t index);
+// 0 while there are no settings.
+float ReadFloat(int32_t index);
 // Stores and saves; false when there are no settings, the entry is not one
 // of the table or the file was not written (logged).
 bool WriteBool(int32_t index, bool value);
+bool WriteInt(int32_t index, int32_t value);
+bool WriteFloat(int32_t index, float value);
 
 }  // namespace CTabSettings

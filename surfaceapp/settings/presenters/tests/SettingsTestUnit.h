@@ -12,10 +12,11 @@
 
 class SettingsTestUnit final : public SurfaceInfo {
 public:
-    SettingsTestUnit(const std::string& name, uint8_t macTail, uint32_t type)
+    SettingsTestUnit(const std::string& name, uint8_t macTail, uint32_t type, int32_t strips = 0)
         : SurfaceInfo(name, IdOf(macTail), KySocketAddress(0x7F000001u, 0))
     {
         type_ = type;
+        stripCount_ = strips;
     }
     static std::string IdOf(uint8_t macTail)
     {
@@ -48,9 +49,10 @@ public:
     }
 };
 
-inline std::shared_ptr<SettingsTestUnit> MakeTestUnit(const std::string& name, uint8_t macTail, uint32_t type)
+inline std::shared_ptr<SettingsTestUnit> MakeTestUnit(const std::string& name, uint8_t macTail, uint32_t type,
+                                                      int32_t strips = 0)
 {
-    auto unit = std::make_shared<SettingsTestUnit>(name, macTail, type);
+    auto unit = std::make_shared<SettingsTestUnit>(name, macTail, type, strips);
     unit->SetSelf(unit);
     return unit;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -63,6 +64,9 @@ public:
     // range, a node gone or frozen: nothing.
     static constexpr int32_t kEventAssignmentChanged = 68;
     void PinStrip(int32_t channel, int32_t strip, uint32_t kind);
+    // Posted alike: the channel drops its own assignment and shows the bank
+    // again.
+    void UnpinStrip(int32_t channel);
     void ApplyPendingBank(int32_t set, uint32_t kind);
     // The channel's own assignment (flags: 8 blank, 16 follows attention).
     bool AssignStrip(int32_t channel, int32_t strip, const tString& key, uint32_t flags);
@@ -117,6 +121,10 @@ private:
     void SetNodeAndFirstStripAttribute(uint32_t key, int32_t value);
     void PostPendingBank(int32_t set);
     void ApplyPin(int32_t channel, int32_t strip, uint32_t kind);
+    void ApplyUnpin(int32_t channel);
+    // Runs change on the worker for this node while it is in the manager's
+    // table.
+    void PostToWorker(std::function<void(CNodeBanking&)> change);
     bool ShowsStrip(const std::vector<int32_t>& channels, int32_t strip) const;
     // True when the channel shows the selected strip rather than its own.
     static bool ShowsSelected(CUnitPersonality* unit, int32_t channel, bool askPersonality, int32_t flag);

@@ -57,6 +57,9 @@ public:
     // Posted: renames a defined slot, stores into an empty one; nothing
     // while the node is frozen.
     void StoreOrRenameLayout(int32_t layout, const tString& name);
+    // Posted: renames a defined slot; an empty slot or an index outside the
+    // slots stays as it is; nothing while the node is frozen.
+    void RenameLayout(int32_t layout, const tString& name);
     // Posted: empties one slot or all of them.
     void ClearLayout(int32_t layout, bool rebank);
     void ClearAllLayouts(bool notifyApplication);
@@ -104,6 +107,8 @@ private:
     bool NameAndFlag(int32_t layout, tString& name, bool NKyLayout::CKyLayoutInfo::*flag);
     void Recall(int32_t layout, int32_t flags);
     void StoreOrRename(int32_t layout, const tString& name);
+    // The slot renamed when it is defined (layout lock held); false else.
+    bool Rename(int32_t layout, const tString& name) KY_REQUIRES(lock_);
     void Clear(int32_t layout, bool rebank);
     void ClearAll(bool notifyApplication);
     int32_t Import(const std::string& document);

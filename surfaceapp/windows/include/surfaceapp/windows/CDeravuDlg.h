@@ -42,7 +42,9 @@ public:
     void ShowMainWindow(bool show);
     // The pages the application brings up (user-interface thread).
     void ShowGeneralPage() { presenter_.ShowGeneralPage(); }
-    void ShowAssignPage() { presenter_.ShowAssignPage(); }
+    // The "Assign" page with the row of the strip selected, when its page
+    // has one.
+    void ShowAssignPage(int32_t row = -1);
     void ShowSoftKeysPage() { presenter_.ShowSoftKeysPage(); }
 
     CDeravuDlgPresenter& Presenter() { return presenter_; }

@@ -44,11 +44,12 @@ inline constexpr const char* kTrayTooltip = "Deravu\nDouble click to show window
 inline constexpr int32_t kPageCount = 7;
 inline constexpr std::array<const char*, kPageCount> kTabTitles{"Surfaces", "Workstations", "General", "Preferences",
                                                                 "Assign",   "Layouts",      "Softkeys"};
-// The pages the application selects from outside.
+// The pages the application selects from outside, and the others' indices.
 inline constexpr int32_t kSurfacesPage = 0;
 inline constexpr int32_t kWorkstationsPage = 1;
 inline constexpr int32_t kGeneralPage = 2;
 inline constexpr int32_t kAssignPage = 4;
+inline constexpr int32_t kLayoutsPage = 5;
 inline constexpr int32_t kSoftKeysPage = 6;
 
 // The menu bar: "File", "Edit", "Help", with "&Debug" before "Help" when
