@@ -13,6 +13,7 @@
 #include "surfaceapp/screens/ComputerShift.h"
 #include "surfaceapp/units/control/CLCDFixedMenuView.h"
 #include "surfaceapp/units/control/CLCDFixedSideView.h"
+#include "surfaceapp/units/control/CLCDFixedSoftKeyLabelsView.h"
 #include "surfaceapp/units/control/CLCDFixedTopView.h"
 #include "surfaceapp/units/control/CTrackScreenView.h"
 
@@ -151,8 +152,12 @@ void CLCDWindow::BuildViews()
         pages_[page]->CreateIn(*root_, frame, 1);
         pages_[page]->Show(false);
     }
-    labels_ = std::make_unique<CQDView>();
-    labels_->CreateIn(*root_, kLabelStripRect, 1);
+    labels_ = std::make_unique<CLCDFixedSoftKeyLabelsView>(0);
+    labels_->Create(kLabelStripRect, *root_, 0);
+    labels_->ConnectEvent([window](CQDView* sender, CQDEventInfo* info, tQDEvent event) {
+        if (const std::shared_ptr<CLCDWindow> held = window.lock())
+            held->OnSoftKeyLabelEvent(sender, info, event);
+    });
     CQV2NodeInfo::SigConnection events =
         nodeInfo_.ConnectNodeEvents([window](int32_t surface, int32_t code, int32_t a, int32_t b) {
             if (const std::shared_ptr<CLCDWindow> held = window.lock())
@@ -376,8 +381,14 @@ void CLCDWindow::ShowPage(uint16_t page)
 
 void CLCDWindow::SetLabelMode(int32_t mode)
 {
-    KyScopedLock held(lock_);
-    labelMode_ = mode;
+    {
+        KyScopedLock held(lock_);
+        if (labelMode_ == mode)
+            return;
+        labelMode_ = mode;
+    }
+    if (labels_)
+        labels_->SetSetupMode(uint32_t(mode), false);
 }
 
 void CLCDWindow::OnMenuEvent(CQDView* /*sender*/, CQDEventInfo* info, tQDEvent event)
@@ -461,11 +472,18 @@ void CLCDWindow::OnScreenTouch(uint32_t message, uint32_t /*modifierMask*/, uint
 
 bool CLCDWindow::OnSoftKey(int32_t key, int32_t state, bool flag)
 {
-    (void)state;
-    (void)flag;
     if (key >= 0 && key < kSoftKeyCount)
+        return labels_ != nullptr && labels_->SetTilePressed(key, state != 0);
+    if (key != kPageUpKey && key != kPageDownKey)
         return false;
-    return key == kPageUpKey || key == kPageDownKey;
+    if (state == 1 && labels_ != nullptr && GetLabelMode() == 0)
+        labels_->StepPage(key, flag);
+    return true;
+}
+
+CLCDFixedSoftKeyLabelsView* CLCDWindow::GetLabelView()
+{
+    return labels_.get();
 }
 
 void CLCDWindow::FullRefresh(int32_t code)
@@ -517,6 +535,8 @@ void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, i
         case 66:
             holds.Begin();
             holds.Begin();
+            if (labels_ && GetLabelMode() != 1)
+                labels_->Refresh();
             FullRefresh(code);
             break;
         case 64:

@@ -25,6 +25,7 @@
 #include "surfaceapp/units/control/ControlUnitScreen.h"
 
 class CLCDFixedMenuView;
+class CLCDFixedSoftKeyLabelsView;
 class CLCDFixedSideView;
 class CLCDFixedTopView;
 class CTrackScreenView;
@@ -129,6 +130,7 @@ public:
     CLCDFixedSideView* GetSideView(int side);
     CQDView* GetPage(uint16_t page);
     CTrackScreenView* GetTrackScreen();
+    CLCDFixedSoftKeyLabelsView* GetLabelView();
 
     // The menu's event: a press selects the page of the button's index.
     void OnMenuEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
@@ -140,9 +142,9 @@ public:
     // surface's shift (with a link) or the computer's Shift is held; other
     // messages are ignored. Delivered on the main work queue.
     void OnScreenTouch(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y);
-    // The soft-key hook: soft keys 0 to 11 go to the label strip (none yet:
-    // not taken); the page keys are taken whatever their state; higher
-    // keys are not.
+    // The soft-key hook: soft keys 0 to 11 show their press on the label
+    // strip and are not taken; a pressed page key steps its page (held: to its end) unless
+    // set-up is shown, and is taken whatever its state; higher keys are not.
     bool OnSoftKey(int32_t key, int32_t state, bool flag);
     // A node event (surface, code, a, b) re-reads what the code concerns.
     void OnNodeEvent(int32_t surface, int32_t code, int32_t a, int32_t b);
@@ -181,7 +183,7 @@ private:
     std::unique_ptr<CLCDFixedSideView> rightSide_;
     std::unique_ptr<CLCDFixedTopView> top_;
     std::unique_ptr<CLCDFixedMenuView> menu_;
-    std::unique_ptr<CQDView> labels_;
+    std::unique_ptr<CLCDFixedSoftKeyLabelsView> labels_;
     std::array<std::unique_ptr<CQDView>, kPageCount> pages_;
     CTrackScreenView* trackScreen_ = nullptr;  // pages_[kPageTracks]
 
