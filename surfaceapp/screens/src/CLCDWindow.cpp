@@ -15,6 +15,7 @@
 #include "surfaceapp/units/control/CLCDFixedSideView.h"
 #include "surfaceapp/units/control/CLCDFixedSoftKeyLabelsView.h"
 #include "surfaceapp/units/control/CLCDFixedTopView.h"
+#include "surfaceapp/units/control/CSoftKeyOperationView.h"
 #include "surfaceapp/units/control/CTrackScreenView.h"
 
 namespace {
@@ -79,6 +80,7 @@ CLCDWindow::~CLCDWindow()
         host_->ResetSoftKeyInterceptor();
     // The views leave the root before it goes, the root its window.
     trackScreen_ = nullptr;
+    softKeys_ = nullptr;
     for (std::unique_ptr<CQDView>& page : pages_)
         page.reset();
     labels_.reset();
@@ -143,10 +145,14 @@ void CLCDWindow::BuildViews()
             held->OnMenuEvent(sender, info, event);
     });
     CreateTrackScreen();
-    // The soft-key operation, set-up and surround pages are their
-    // rectangles until they are built; each starts hidden.
-    const std::pair<uint16_t, tDrawRect> others[] = {
-        {kPageSoftKeys, kSoftKeyPageRect}, {kPageSetup, kSetupPageRect}, {kPageSurround, kSurroundPageRect}};
+    auto softKeys = std::make_unique<CSoftKeyOperationView>(0);
+    softKeys->Create(kSoftKeyPageRect, *root_, 1);
+    softKeys->Show(false);
+    softKeys_ = softKeys.get();
+    pages_[kPageSoftKeys] = std::move(softKeys);
+    // The set-up and surround pages are their rectangles until they are
+    // built; each starts hidden.
+    const std::pair<uint16_t, tDrawRect> others[] = {{kPageSetup, kSetupPageRect}, {kPageSurround, kSurroundPageRect}};
     for (const auto& [page, frame] : others) {
         pages_[page] = std::make_unique<CQDView>();
         pages_[page]->CreateIn(*root_, frame, 1);
@@ -504,7 +510,7 @@ void CLCDWindow::RefreshSideViews()
             side->RefreshCells();
 }
 
-void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, int32_t /*b*/)
+void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t a, int32_t /*b*/)
 {
     if (!root_)
         return;
@@ -537,18 +543,45 @@ void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, i
             holds.Begin();
             if (labels_ && GetLabelMode() != 1)
                 labels_->Refresh();
+            if (softKeys_ != nullptr && GetLabelMode() == 0) {
+                softKeys_->SyncPage();
+                softKeys_->InvalidateAllKeys();
+                softKeys_->RedrawAllKeys();
+            }
             FullRefresh(code);
+            if (code == 52)
+                PageStep(a);
             break;
         case 64:
             holds.Begin();
             holds.WithoutSecondRequest();
             break;
+        case 78:
+            if (a == 3 && softKeys_ != nullptr)
+                softKeys_->SetIgnoreNodeEvents(true);
+            return;
         case 79:
             holds.Begin();
+            if (a == 3 && softKeys_ != nullptr)
+                softKeys_->SetIgnoreNodeEvents(false);
+            PageStep(a);
             break;
         default:
             break;
     }
+}
+
+void CLCDWindow::PageStep(int32_t section)
+{
+    // Section 3 is the operation page's; the label strip reads its page
+    // from the live section on every refresh.
+    if (section == 3 && softKeys_ != nullptr && GetLabelMode() == 0)
+        softKeys_->OnAppSetPageChanged();
+}
+
+CSoftKeyOperationView* CLCDWindow::GetSoftKeyPage()
+{
+    return softKeys_;
 }
 
 void CLCDWindow::RefreshPages()

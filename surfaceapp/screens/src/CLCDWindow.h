@@ -26,6 +26,7 @@
 
 class CLCDFixedMenuView;
 class CLCDFixedSoftKeyLabelsView;
+class CSoftKeyOperationView;
 class CLCDFixedSideView;
 class CLCDFixedTopView;
 class CTrackScreenView;
@@ -131,6 +132,7 @@ public:
     CQDView* GetPage(uint16_t page);
     CTrackScreenView* GetTrackScreen();
     CLCDFixedSoftKeyLabelsView* GetLabelView();
+    CSoftKeyOperationView* GetSoftKeyPage();
 
     // The menu's event: a press selects the page of the button's index.
     void OnMenuEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
@@ -167,6 +169,8 @@ private:
     void CreateTrackScreen();
     void ConnectKnobCellItems();
     void FullRefresh(int32_t code);
+    // The page step of events 52 and 79 for soft-key section `section`.
+    void PageStep(int32_t section);
     void RefreshSideViews();
     void ShowQuietly(CQDView* view, bool shown);
     void SetLabelMode(int32_t mode);
@@ -185,7 +189,8 @@ private:
     std::unique_ptr<CLCDFixedMenuView> menu_;
     std::unique_ptr<CLCDFixedSoftKeyLabelsView> labels_;
     std::array<std::unique_ptr<CQDView>, kPageCount> pages_;
-    CTrackScreenView* trackScreen_ = nullptr;  // pages_[kPageTracks]
+    CTrackScreenView* trackScreen_ = nullptr;    // pages_[kPageTracks]
+    CSoftKeyOperationView* softKeys_ = nullptr;  // pages_[kPageSoftKeys]
 
     std::atomic<bool> sendingEnabled_{false};
     std::atomic<int16_t> stripOffset_{0};

@@ -139,6 +139,20 @@ bool CSoftKeyOneAppSetBankMgr::GetKeyShowFlag(int32_t key) const
     return label != nullptr && label->GetDim() > 0;
 }
 
+CSoftKeyFace CSoftKeyOneAppSetBankMgr::GetKeyFace(int32_t key) const
+{
+    CSoftKeyBankLock held;
+    CSoftKeyFace face;
+    face.type = GetKeyLabelType(key);
+    face.text = GetKeyText(key);
+    face.font = GetKeyFont(key);
+    face.fontSize = GetKeyFontSize(key);
+    face.colour = GetKeyColor(key);
+    face.iconPath = GetKeyIconPath(key);
+    face.shown = GetKeyShowFlag(key);
+    return face;
+}
+
 bool CSoftKeyOneAppSetBankMgr::GetKeyRepeat(int32_t key) const
 {
     CSoftKeyBankLock held;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "surfaceapp/units/control/CSoftKeyLabelView.h"
 #include "platform/KyText.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDWindow.h"
+#include "surfaceapp/units/control/CSoftKeyLabelView.h"
 
 namespace {
 
@@ -164,23 +164,8 @@ void CLCDFixedSoftKeyLabelsView::UpdateKey(int32_t key)
         return;
     CSoftKeyOneAppSetBankMgr& bank = Bank();
     tile->SetPressed(false);
-    int32_t type = 0;
-    tString text;
-    std::string face;
-    uint16_t size = 0;
-    uint32_t colour = 0;
-    std::string icon;
-    bool shown = true;
-    {
-        CSoftKeyBankLock held;
-        type = bank.GetKeyLabelType(key);
-        text = bank.GetKeyText(key);
-        face = bank.GetKeyFont(key);
-        size = bank.GetKeyFontSize(key);
-        colour = bank.GetKeyColor(key);
-        icon = bank.GetKeyIconPath(key);
-        shown = bank.GetKeyShowFlag(key);
-    }
+    const CSoftKeyFace face = bank.GetKeyFace(key);
+    const int32_t type = face.type;
     tile->SetDisplayMode(type == 0   ? CSoftKeyLabelView::kTextOnly
                          : type == 3 ? CSoftKeyLabelView::kIconOnly
                                      : CSoftKeyLabelView::kIconAndText);
@@ -188,19 +173,19 @@ void CLCDFixedSoftKeyLabelsView::UpdateKey(int32_t key)
         tile->SetEnabled(true);
         tile->SetLit(false);
     } else {
-        tile->SetEnabled(shown);
+        tile->SetEnabled(face.shown);
         tile->SetLit(nodeInfo_.GetSectionControlState(kLiveSection, key).lit != 0);
     }
-    tile->SetHasContent((!text.empty() && type != 3) || (!icon.empty() && type != 0));
-    tile->SetColor(colour);
+    tile->SetHasContent(face.HasContent());
+    tile->SetColor(face.colour);
     if (type != 3) {
-        tile->SetFont(face, size);
-        tile->SetText(text);
+        tile->SetFont(face.font, face.fontSize);
+        tile->SetText(face.text);
     } else {
         tile->SetText(tString());
     }
-    if (!icon.empty() && type != 0) {
-        tile->SetIcon(icon);
+    if (!face.iconPath.empty() && type != 0) {
+        tile->SetIcon(face.iconPath);
         tile->ShowIcon(true);
     } else {
         tile->SetIcon({});

@@ -24,6 +24,19 @@ class CQVCommandSet;
 class CQVSurfaceControl;
 class CQV_LCDLabel;
 
+// What a soft-key page shows of one key, read under one guard.
+struct CSoftKeyFace {
+    int32_t type = 0;  // the label type, 0 "Text" to 3 "Icon"
+    tString text;
+    std::string font;
+    uint16_t fontSize = 0;
+    uint32_t colour = 0;  // ARGB, opaque
+    std::string iconPath;
+    bool shown = false;
+    // Text it shows ("Icon" shows none) or an icon ("Text" shows none).
+    bool HasContent() const { return (!text.empty() && type != 3) || (!iconPath.empty() && type != 0); }
+};
+
 class CSoftKeyOneAppSetBankMgr {
 public:
     // What the getters answer for a key without label.
@@ -99,6 +112,7 @@ public:
     // folder, or for a name that would leave the folder.
     std::string GetKeyIconPath(int32_t key) const;
     bool GetKeyShowFlag(int32_t key) const;
+    CSoftKeyFace GetKeyFace(int32_t key) const;
 
     // Repeat settings.
     bool GetKeyRepeat(int32_t key) const;
