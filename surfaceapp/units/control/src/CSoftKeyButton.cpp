@@ -27,7 +27,6 @@ void CSoftKeyButton::CreateKey(const tDrawRect& frame, CQDView& parent, int32_t 
         label->SetFrame({2, 2, frame.width - 4, frame.height - 4});
         label->SetFontSize(kTextSize);
         label->fitting = true;
-        label->autoColor = true;
         label->transparent = true;
         label->centreVertically = true;
         label->alignment = CQDGraphicsContext::kAlignCentre;
