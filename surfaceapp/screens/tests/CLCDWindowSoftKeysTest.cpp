@@ -25,30 +25,31 @@ namespace {
 
 using namespace SoftKeyBankTest;
 
-std::string Labelled(int key, const std::string& attributes)
+std::string ScreenLabelled(int key, const std::string& attributes)
 {
     return Key(key, "<Label " + attributes + "/>");
 }
 
 // The physical keys' section 1 and the touch-screen keys' section 3, a
 // page each, in a few colours and label types.
-std::string Bindings()
+std::string ScreenBindings()
 {
-    const std::string physical = Labelled(1, "NAME=\"Play\" COLOR=\"ff00c000\" FONTSIZE=\"14\"") +
-                                 Labelled(2, "NAME=\"Stop\" COLOR=\"ff2020e0\" FONTSIZE=\"14\"") +
-                                 Labelled(3, "NAME=\"Icon only\" TYPE=\"Icon\"") +
-                                 Labelled(4, "NAME=\"Light\" COLOR=\"fff0f0f0\" FONTSIZE=\"14\"");
-    const std::string screen = Labelled(1, "NAME=\"Hold\" COLOR=\"ff00c000\" FONTSIZE=\"14\"") +
-                               Labelled(2, "NAME=\"Cue\" COLOR=\"ffe02020\" FONTSIZE=\"14\"") +
-                               Labelled(3, "NAME=\"Light\" COLOR=\"fff0f0f0\" FONTSIZE=\"14\"") + Labelled(4, "");
-    return Section(1, Page(0, physical)) + Section(3, Page(0, screen) + Page(1, Labelled(1, "NAME=\"Two\"")));
+    const std::string physical = ScreenLabelled(1, "NAME=\"Play\" COLOR=\"ff00c000\" FONTSIZE=\"14\"") +
+                                 ScreenLabelled(2, "NAME=\"Stop\" COLOR=\"ff2020e0\" FONTSIZE=\"14\"") +
+                                 ScreenLabelled(3, "NAME=\"Icon only\" TYPE=\"Icon\"") +
+                                 ScreenLabelled(4, "NAME=\"Light\" COLOR=\"fff0f0f0\" FONTSIZE=\"14\"");
+    const std::string screen = ScreenLabelled(1, "NAME=\"Hold\" COLOR=\"ff00c000\" FONTSIZE=\"14\"") +
+                               ScreenLabelled(2, "NAME=\"Cue\" COLOR=\"ffe02020\" FONTSIZE=\"14\"") +
+                               ScreenLabelled(3, "NAME=\"Light\" COLOR=\"fff0f0f0\" FONTSIZE=\"14\"") +
+                               ScreenLabelled(4, "");
+    return Section(1, Page(0, physical)) + Section(3, Page(0, screen) + Page(1, ScreenLabelled(1, "NAME=\"Two\"")));
 }
 
 class LCDWindowSoftKeysTest : public LCDWindowOnSimUnit {
 protected:
     void SetUp() override
     {
-        store_->set = ReadSet(folder_.Path() / "TestApp.xml", Bindings());
+        store_->set = ReadSet(folder_.Path() / "TestApp.xml", ScreenBindings());
         ASSERT_NE(store_->set, nullptr);
         StartOnUnit(nullptr);
         window_->ShowPage(CLCDWindow::kPageSoftKeys);

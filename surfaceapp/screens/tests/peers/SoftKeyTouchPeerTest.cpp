@@ -36,12 +36,12 @@ constexpr uint32_t kKeyY = 110;
 // P's "Hold": control 11 of processor "softkeys".
 constexpr const char* kHoldControl = "11";
 
-class GuiApplicationEnvironment : public ::testing::Environment {
+class SoftKeyGuiEnvironment : public ::testing::Environment {
 public:
     void SetUp() override { EnsureGuiApplication(); }
 };
-const ::testing::Environment* const theGuiEnvironment =
-    ::testing::AddGlobalTestEnvironment(new GuiApplicationEnvironment);
+const ::testing::Environment* const theSoftKeyGuiEnvironment =
+    ::testing::AddGlobalTestEnvironment(new SoftKeyGuiEnvironment);
 
 class SoftKeyTouchPeerTest : public SectionPeerFixture {
 protected:

@@ -18,34 +18,34 @@ using namespace SoftKeyBankTest;
 
 namespace {
 
-std::string Label(const std::string& attributes)
+std::string BankLabel(const std::string& attributes)
 {
     return "<Label " + attributes + "/>";
 }
 
 // Section 1 with three pages of 5, 2 and 1 keys; section 12 with one page
 // of all 52 wheel keys.
-std::string Bindings()
+std::string BankBindings()
 {
     std::string first;
     for (int k = 1; k <= 5; ++k)
-        first += Key(k, Label("NAME=\"K" + std::to_string(k) + "\" TYPE=\"TextOverIcon\"" +
-                              (k == 1 ? " COLOR=\"ff302010\"" : "")));
-    const std::string second = Key(1, Label("NAME=\"Icon\" TYPE=\"Icon\" ICON=\"play.png\"")) +
-                               Key(2, Label("NAME=\"Away\" ICON=\"../x.png\""));
+        first += Key(k, BankLabel("NAME=\"K" + std::to_string(k) + "\" TYPE=\"TextOverIcon\"" +
+                                  (k == 1 ? " COLOR=\"ff302010\"" : "")));
+    const std::string second = Key(1, BankLabel("NAME=\"Icon\" TYPE=\"Icon\" ICON=\"play.png\"")) +
+                               Key(2, BankLabel("NAME=\"Away\" ICON=\"../x.png\""));
     const std::string third = Key(1, "");
     std::string wheel;
     for (int k = 1; k <= 52; ++k)
-        wheel += Key(k, Label("NAME=\"W" + std::to_string(k) + "\""));
+        wheel += Key(k, BankLabel("NAME=\"W" + std::to_string(k) + "\""));
     return Section(1, Page(0, first) + Page(1, second) + Page(2, third)) + Section(12, Page(0, wheel));
 }
 
-struct Fixture {
+struct BankFixture {
     KyTempFolder folder{"softkeybank"};
     PublishedStore store;
     CSoftKeyOneAppSetBankMgr bank{1, 12};
 
-    Fixture() { store->set = ReadSet(folder.Path() / "TestApp.xml", Bindings()); }
+    BankFixture() { store->set = ReadSet(folder.Path() / "TestApp.xml", BankBindings()); }
     std::string Written()
     {
         const auto path = folder.Path() / "Written.xml";
@@ -60,14 +60,14 @@ struct Fixture {
     }
 };
 
-struct Case {
+struct BankCase {
     const char* what;
-    std::function<void(Fixture&)> check;
+    std::function<void(BankFixture&)> check;
 };
 
-const Case kCases[] = {
+const BankCase kBankCases[] = {
     {"a new process-wide instance shows nothing",
-     [](Fixture&) {
+     [](BankFixture&) {
          auto& instance = CSoftKeyOneAppSetBankMgr::GetInstance();
          EXPECT_EQ(instance.GetPageCount(), 0);
          EXPECT_EQ(instance.GetKeyCount(), 0);
@@ -76,7 +76,7 @@ const Case kCases[] = {
          EXPECT_EQ(&instance, &CSoftKeyOneAppSetBankMgr::GetInstance());
      }},
     {"loading without a set fails and shows no page",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          f.store->set.reset();
          EXPECT_FALSE(f.bank.LoadSection(1, 0));
          EXPECT_EQ(f.bank.GetCurrentPage(), -1);
@@ -84,7 +84,7 @@ const Case kCases[] = {
          EXPECT_FALSE(f.bank.ReloadFromAppSet());
      }},
     {"a load takes the page's keys as the count and the maximum",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 1));
          EXPECT_EQ(f.bank.GetPageCount(), 3);
          EXPECT_EQ(f.bank.GetCurrentPage(), 1);
@@ -93,7 +93,7 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetKeyText(0), u"Icon");
      }},
     {"selecting the page count clears the page and the selection",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          ASSERT_TRUE(f.bank.SelectKey(2));
          EXPECT_FALSE(f.bank.SelectPage(3));
@@ -103,7 +103,7 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetKeyEntry(0), nullptr);
      }},
     {"a negative page or key is refused",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          EXPECT_EQ(f.bank.GetKeyEntry(-1), nullptr);
          EXPECT_FALSE(f.bank.SelectKey(-1));
@@ -112,7 +112,7 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetKeyEntry(0), nullptr);
      }},
     {"a stored page outside the section shows the first page",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          for (const int32_t stored : {7, 3, -1, -5}) {
              ASSERT_TRUE(f.bank.LoadSection(1, stored)) << stored;
              EXPECT_EQ(f.bank.GetCurrentPage(), 0) << stored;
@@ -121,7 +121,7 @@ const Case kCases[] = {
          }
      }},
     {"section 12 takes keys 7 to 51 from a custom wheel function",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          // The function's keys are those of the transport wheel section.
          ModelTest::CurrentSurface surface{{}};
          ASSERT_TRUE(f.bank.LoadSection(12, 0));
@@ -141,7 +141,7 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetKeyText(3), u"W4");
      }},
     {"a key without label answers the defaults and takes no change",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 2));
          EXPECT_EQ(f.bank.GetKeyFontSize(0), 11);
          EXPECT_EQ(f.bank.GetKeyColor(0), 0xFF0000FFu);
@@ -153,7 +153,7 @@ const Case kCases[] = {
          EXPECT_FALSE(f.store->set->IsModified());
      }},
     {"label type 4 changes nothing",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          f.bank.SetKeyLabelType(0, 4);
          EXPECT_EQ(f.bank.GetKeyLabelType(0), CQV_LCDLabel::kTextOverIcon);
@@ -163,7 +163,7 @@ const Case kCases[] = {
          EXPECT_TRUE(f.store->set->IsModified());
      }},
     {"reselecting the selected key keeps what it holds",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          ASSERT_TRUE(f.bank.SelectKey(1));
          CQV_LCDLabel* selected = f.bank.GetKeyLabel(1);
@@ -176,7 +176,7 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetSelectedKey(), 1);
      }},
     {"a key colour is stored with red and blue exchanged and read back",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          EXPECT_EQ(f.bank.GetKeyColor(0), 0xFF102030u) << "as read from the file";
          f.bank.SetKeyColor(1, 0xFF102030u);
@@ -195,7 +195,7 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetKeyColor(2), 0xFF405060u);
      }},
     {"repeat settings reach the entry and the unit's key",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ModelTest::CurrentSurface surface{{{1}}};
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          ASSERT_TRUE(f.bank.SelectKey(3));
@@ -213,7 +213,7 @@ const Case kCases[] = {
          EXPECT_TRUE(f.store->set->IsModified());
      }},
     {"an icon name that leaves the folder gives no path",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 1));
          EXPECT_EQ(f.bank.GetKeyIconPath(0), "/opt/deravu/res/images/icons/play.png");
          EXPECT_EQ(f.bank.GetKeyIconPath(1), "") << "../x.png";
@@ -227,14 +227,14 @@ const Case kCases[] = {
          EXPECT_EQ(f.bank.GetKeyIconPath(0), "") << "no folder";
      }},
     {"the stored page is the one the editing view selects",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          f.store->set->GetSection(1)->SetCurrentBankIndex(2, 1);
          EXPECT_EQ(f.bank.GetStoredPage(1), 2);
          f.store->set.reset();
          EXPECT_EQ(f.bank.GetStoredPage(1), -1);
      }},
     {"a page added is completed and counted",
-     [](Fixture& f) {
+     [](BankFixture& f) {
          ASSERT_TRUE(f.bank.LoadSection(1, 0));
          EXPECT_TRUE(f.bank.AddPage());
          EXPECT_EQ(f.bank.GetPageCount(), 4);
@@ -248,9 +248,9 @@ const Case kCases[] = {
 
 TEST(CSoftKeyOneAppSetBankMgrTest, Table)
 {
-    for (const Case& c : kCases) {
+    for (const BankCase& c : kBankCases) {
         SCOPED_TRACE(c.what);
-        Fixture fixture;
+        BankFixture fixture;
         ASSERT_NE(fixture.store->set, nullptr);
         c.check(fixture);
     }

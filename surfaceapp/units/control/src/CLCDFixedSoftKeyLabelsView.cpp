@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kTileFace = "Arial Bold";
 constexpr uint16_t kTileFontSize = 14;
-constexpr uint32_t kSelectionColour = 0xFFFFFF7Fu;
+constexpr uint32_t kTileSelectionColour = 0xFFFFFF7Fu;
 // The set-up pages' keys on the strip.
 struct SetupKey {
     int32_t key;
@@ -353,7 +353,7 @@ void CLCDFixedSoftKeyLabelsView::OnDraw(CQDGraphicsContext& gc, const tDrawRect&
     if (editMode_ != 0 && selectedKey_ >= 0 && selectedKey_ < kTileCount) {
         const float i = static_cast<float>(selectedKey_ % 6);
         const tDrawRect frame{i * 4 + 4 + i * kTileWidth - 5, (selectedKey_ >= 6 ? 199.0f : 161.0f) - 4, 116, 40};
-        gc.SetFillColor(kSelectionColour);
+        gc.SetFillColor(kTileSelectionColour);
         gc.FillRect({frame.x + 1, frame.y + 1, frame.width - 2, frame.height - 2});
     }
 }

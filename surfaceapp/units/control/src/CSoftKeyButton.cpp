@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kFallbackFace = "Arial";
+constexpr const char* kButtonFallbackFace = "Arial";
 constexpr float kTextSize = 12.0f;
 
 }  // namespace
@@ -52,7 +52,7 @@ tString CSoftKeyButton::GetText()
 
 void CSoftKeyButton::SetKeyFont(const std::string& face, uint16_t size)
 {
-    face_ = CQDFont::FamilyExists(face) ? face : kFallbackFace;
+    face_ = CQDFont::FamilyExists(face) ? face : kButtonFallbackFace;
     if (CQV2ViewlessTextDisplay* label = GetLabelView())
         label->SetFont(face_, size);
 }

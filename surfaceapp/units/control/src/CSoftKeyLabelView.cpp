@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kFallbackFace = "Arial";
+constexpr const char* kTileFallbackFace = "Arial";
 
 }  // namespace
 
@@ -49,7 +49,7 @@ tString CSoftKeyLabelView::GetText() const
 void CSoftKeyLabelView::SetFont(const std::string& face, uint16_t size)
 {
     if (text_ != nullptr)
-        text_->SetFont(CQDFont::FamilyExists(face) ? face : kFallbackFace, size);
+        text_->SetFont(CQDFont::FamilyExists(face) ? face : kTileFallbackFace, size);
 }
 
 void CSoftKeyLabelView::SetColor(uint32_t argb)

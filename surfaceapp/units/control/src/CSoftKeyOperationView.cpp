@@ -13,7 +13,7 @@ namespace {
 
 // The font cache's entry of the page indicator: bold Arial 13, white.
 constexpr uint32_t kIndicatorFont = 31;
-constexpr uint32_t kSelectionColour = 0xFFFFFF7Fu;
+constexpr uint32_t kKeySelectionColour = 0xFFFFFF7Fu;
 constexpr float kBlackTop = 289;
 constexpr float kIndicatorLeft = 436;
 
@@ -409,7 +409,7 @@ void CSoftKeyOperationView::OnDraw(CQDGraphicsContext& gc, const tDrawRect& /*cl
     gc.FillRect({0, 0, bounds.width, kBlackTop});
     gc.FillRect({kIndicatorLeft, kBlackTop, bounds.width - kIndicatorLeft, bounds.height - kBlackTop});
     if (mode_ != 0 && selectedKey_ >= 0 && selectedKey_ < kKeyCount) {
-        gc.SetLineColor(kSelectionColour);
+        gc.SetLineColor(kKeySelectionColour);
         gc.SetLineWidth(7);
         gc.DrawRoundRect(KeyFrame(selectedKey_), 15, 15);
     }

@@ -18,28 +18,28 @@ namespace {
 
 using namespace SoftKeyBankTest;
 
-std::string Labelled(int key, const std::string& attributes)
+std::string TileLabelled(int key, const std::string& attributes)
 {
     return Key(key, "<Label " + attributes + "/>");
 }
 
 // Section 1: page 0 of five keys (key 3 an icon label without icon, key 4
 // an icon without text), page 1 of one key, page 2 of two.
-std::string Bindings()
+std::string StripBindings()
 {
-    const std::string first = Labelled(1, "NAME=\"Play\" COLOR=\"ff0000c0\"") + Labelled(2, "NAME=\"Stop\"") +
-                              Labelled(3, "NAME=\"Loop\" TYPE=\"TextOverIcon\"") +
-                              Labelled(4, "NAME=\"Hidden\" TYPE=\"Icon\"") +
-                              Labelled(5, "TYPE=\"Icon\" ICON=\"rec.png\"");
-    return Section(1, Page(0, first) + Page(1, Labelled(1, "NAME=\"Second\"")) +
-                          Page(2, Labelled(1, "NAME=\"Third\"") + Labelled(2, "NAME=\"Last\"")));
+    const std::string first = TileLabelled(1, "NAME=\"Play\" COLOR=\"ff0000c0\"") + TileLabelled(2, "NAME=\"Stop\"") +
+                              TileLabelled(3, "NAME=\"Loop\" TYPE=\"TextOverIcon\"") +
+                              TileLabelled(4, "NAME=\"Hidden\" TYPE=\"Icon\"") +
+                              TileLabelled(5, "TYPE=\"Icon\" ICON=\"rec.png\"");
+    return Section(1, Page(0, first) + Page(1, TileLabelled(1, "NAME=\"Second\"")) +
+                          Page(2, TileLabelled(1, "NAME=\"Third\"") + TileLabelled(2, "NAME=\"Last\"")));
 }
 
 class LabelStripTest : public testing::Test {
 protected:
     LabelStripTest()
     {
-        store_->set = ReadSet(folder_.Path() / "TestApp.xml", Bindings());
+        store_->set = ReadSet(folder_.Path() / "TestApp.xml", StripBindings());
         strip_.Create({0, 0, 660, 68}, canvas_, 0);
         strip_.Refresh();
     }

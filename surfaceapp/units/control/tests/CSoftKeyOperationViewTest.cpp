@@ -19,7 +19,7 @@ namespace {
 
 using namespace SoftKeyBankTest;
 
-std::string Labelled(int key, const std::string& attributes)
+std::string KeyLabelled(int key, const std::string& attributes)
 {
     return Key(key, "<Label " + attributes + "/>");
 }
@@ -27,15 +27,15 @@ std::string Labelled(int key, const std::string& attributes)
 // Section 3 of `pages` pages; page p's first key is named "P<p>". Page 0
 // also holds an icon label with text, a text label with icon, a key with
 // neither and one in a face no system has.
-std::string Bindings(int pages)
+std::string PageBindings(int pages)
 {
     std::string all;
     for (int page = 0; page < pages; ++page) {
-        std::string keys = Labelled(1, "NAME=\"P" + std::to_string(page) + "\" COLOR=\"ff00c000\"");
+        std::string keys = KeyLabelled(1, "NAME=\"P" + std::to_string(page) + "\" COLOR=\"ff00c000\"");
         if (page == 0)
-            keys += Labelled(2, "NAME=\"Hidden\" TYPE=\"Icon\" COLOR=\"ff0000c0\"") +
-                    Labelled(3, "NAME=\"Text\" ICON=\"rec.png\" COLOR=\"ffc00000\"") + Labelled(4, "") +
-                    Labelled(5, "NAME=\"Face\" FONT=\"NoSuchFace\"");
+            keys += KeyLabelled(2, "NAME=\"Hidden\" TYPE=\"Icon\" COLOR=\"ff0000c0\"") +
+                    KeyLabelled(3, "NAME=\"Text\" ICON=\"rec.png\" COLOR=\"ffc00000\"") + KeyLabelled(4, "") +
+                    KeyLabelled(5, "NAME=\"Face\" FONT=\"NoSuchFace\"");
         all += Page(page, keys);
     }
     return Section(3, all);
@@ -45,7 +45,7 @@ class OperationPageTest : public testing::Test {
 protected:
     void Make(int pages, uint16_t mode = 0)
     {
-        store_->set = ReadSet(folder_.Path() / "TestApp.xml", Bindings(pages));
+        store_->set = ReadSet(folder_.Path() / "TestApp.xml", PageBindings(pages));
         page_ = std::make_unique<CSoftKeyOperationView>(mode);
         page_->Create({0, 0, 660, 344}, canvas_, 0);
     }

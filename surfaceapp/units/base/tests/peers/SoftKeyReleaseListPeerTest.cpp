@@ -19,8 +19,8 @@ namespace {
 
 using namespace SoftKeyBankTest;
 
-constexpr const char16_t* kHold = u"*/softkeys/Hold";
-constexpr const char16_t* kPlay = u"*/softkeys/Play";
+constexpr const char16_t* kHoldPath = u"*/softkeys/Hold";
+constexpr const char16_t* kPlayPath = u"*/softkeys/Play";
 
 class SoftKeyReleaseListPeerTest : public NodeTest::SectionPeerFixture {
 protected:
@@ -64,39 +64,39 @@ protected:
     CSoftKeyOneAppSetBankMgr bank_{1, 12};
 };
 
-using Listed = std::vector<std::pair<uint32_t, std::u16string>>;
+using ReleaseListed = std::vector<std::pair<uint32_t, std::u16string>>;
 
 TEST_F(SoftKeyReleaseListPeerTest, AMomentarySwitchIsReleasedByTheKeysReleaseList)
 {
-    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kPlay));
-    EXPECT_EQ(ReleaseList(), Listed{}) << "P's Play latches";
-    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHold));
+    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kPlayPath));
+    EXPECT_EQ(ReleaseList(), ReleaseListed{}) << "P's Play latches";
+    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHoldPath));
     ASSERT_EQ(bank_.GetCommandCount(), 2u);
-    EXPECT_EQ(ReleaseList(), (Listed{{CCommand::kProtocol, kHold}}));
+    EXPECT_EQ(ReleaseList(), (ReleaseListed{{CCommand::kProtocol, kHoldPath}}));
     EXPECT_TRUE(store_->set->IsModified());
 
     // A second momentary command: the first one stays the one released.
-    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHold));
-    EXPECT_EQ(ReleaseList(), (Listed{{CCommand::kProtocol, kHold}}));
+    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHoldPath));
+    EXPECT_EQ(ReleaseList(), (ReleaseListed{{CCommand::kProtocol, kHoldPath}}));
 
     ASSERT_FALSE(bank_.RemoveCommand(2)) << "the removal answers false";
     ASSERT_FALSE(bank_.RemoveCommand(1));
     EXPECT_EQ(bank_.GetCommandCount(), 1u);
-    EXPECT_EQ(ReleaseList(), Listed{}) << "no momentary switch is left to release";
+    EXPECT_EQ(ReleaseList(), ReleaseListed{}) << "no momentary switch is left to release";
     tString id;
     ASSERT_TRUE(bank_.GetProtocolCommandId(0, id));
-    EXPECT_EQ(id, kPlay);
+    EXPECT_EQ(id, kPlayPath);
 }
 
 TEST_F(SoftKeyReleaseListPeerTest, RenamingThePressCommandRenamesTheReleasedOne)
 {
-    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHold));
-    ASSERT_EQ(ReleaseList(), (Listed{{CCommand::kProtocol, kHold}}));
-    ASSERT_TRUE(bank_.SetProtocolCommandId(0, 0, kPlay));
-    EXPECT_EQ(ReleaseList(), Listed{}) << "the command now names a latching switch";
-    ASSERT_TRUE(bank_.SetProtocolCommandId(0, 0, kHold));
-    EXPECT_EQ(ReleaseList(), (Listed{{CCommand::kProtocol, kHold}}));
-    EXPECT_FALSE(bank_.SetProtocolCommandId(1, 0, kPlay)) << "key 1 is not the selected key";
+    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHoldPath));
+    ASSERT_EQ(ReleaseList(), (ReleaseListed{{CCommand::kProtocol, kHoldPath}}));
+    ASSERT_TRUE(bank_.SetProtocolCommandId(0, 0, kPlayPath));
+    EXPECT_EQ(ReleaseList(), ReleaseListed{}) << "the command now names a latching switch";
+    ASSERT_TRUE(bank_.SetProtocolCommandId(0, 0, kHoldPath));
+    EXPECT_EQ(ReleaseList(), (ReleaseListed{{CCommand::kProtocol, kHoldPath}}));
+    EXPECT_FALSE(bank_.SetProtocolCommandId(1, 0, kPlayPath)) << "key 1 is not the selected key";
 }
 
 }  // namespace
