@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
 #include "surfaceapp/model/tests/ModelTestSupport.h"
 #include "surfaceapp/node/CKyNodeManager.h"
+#include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/screens/tests/LCDWindowOnSimUnit.h"
 #include "surfaceapp/units/base/tests/ChanInfoNodeFixture.h"
 #include "surfaceapp/units/base/tests/SoftKeyBankTestSupport.h"
@@ -119,6 +123,62 @@ TEST_F(LCDWindowSoftKeysTest, AKeyLitByTheNodeIsResentAlone)
     CKyNodeManager::NotifyIfPresent(0, CSoftKeyOperationView::kKeyLitEvent, 1, 0);
     Show();
     EXPECT_TRUE(sim_.Received("MOD BITMAP").empty());
+}
+
+// The worker lights keys and changes labels while the unit's touches press
+// and release keys and tiles: the views take the node's events on the main
+// work queue, and the window keeps drawing.
+TEST_F(LCDWindowSoftKeysTest, NodeEventsFromTheWorkerDuringTouchesReachTheViewsOnTheMainQueue)
+{
+    KyWorkQueue main("main", nullptr, 2);
+    KyWorkQueue::SetQueue(1, &main);
+    CQV2SurfaceSection& keys = surface_.Of(CSoftKeyOperationView::kSection);
+    CQV2SurfaceSection& physical = surface_.Of(CLCDFixedSoftKeyLabelsView::kSection);
+    constexpr int kRounds = 100;
+    std::atomic<int> raised{0};
+    std::thread worker([&] {
+        for (int round = 0; round < kRounds; ++round) {
+            const int key = round % 4;
+            {
+                KyScopedLock held(KyGlobalAppLock());
+                keys.GetKey(key)->GetLed()->Output(round % 2 == 0, false, 0);
+                physical.GetKey(key)->GetLed()->Output(round % 2 == 0, false, 0);
+            }
+            for (const int32_t code :
+                 {CSoftKeyOperationView::kKeyLitEvent, CSoftKeyOperationView::kKeyLabelEvent,
+                  CLCDFixedSoftKeyLabelsView::kKeyStateEvent, CLCDFixedSoftKeyLabelsView::kKeyLabelEvent})
+                CKyNodeManager::NotifyIfPresent(0, code, key, 0);
+            raised.fetch_add(1);
+        }
+    });
+    const tDrawRect key = Page().KeyFrame(0);
+    const float x = CLCDWindow::kSoftKeyPageRect.x + key.x + 20;
+    const float y = CLCDWindow::kSoftKeyPageRect.y + key.y + 20;
+    const tDrawRect tile = window_->GetLabelView()->Tile(1)->GetFrame();
+    const float tx = CLCDWindow::kLabelStripRect.x + tile.x + 20;
+    const float ty = CLCDWindow::kLabelStripRect.y + tile.y + 10;
+    for (int i = 0; i < 20 || raised.load() < kRounds; ++i) {
+        window_->OnScreenTouch(CLCDWindow::kTouchDown, 0, uint32_t(i % 2 == 0 ? x : tx), uint32_t(i % 2 == 0 ? y : ty));
+        main.ProcessCommands();
+        window_->Draw(CQDWindow::kDrawRequested);
+        window_->OnScreenTouch(CLCDWindow::kTouchUp, 0, uint32_t(i % 2 == 0 ? x : tx), uint32_t(i % 2 == 0 ? y : ty));
+        main.ProcessCommands();
+        window_->Draw(CQDWindow::kDrawTick);
+    }
+    worker.join();
+    main.ProcessCommands();
+    KyWorkQueue::SetQueue(1, nullptr);
+    // The last state the worker left reaches the key once its events ran.
+    bool lit = false;
+    {
+        KyScopedLock held(KyGlobalAppLock());
+        lit = keys.GetKey(0)->GetLed()->IsOn();
+    }
+    Page().OnNodeEvent(0, CSoftKeyOperationView::kKeyLitEvent, 0, 0);
+    EXPECT_EQ(Page().Key(0)->IsLit(), lit);
+    EXPECT_EQ(Page().Key(0)->GetState(), CQDButton::kNormal) << "every press was released";
+    EXPECT_FALSE(window_->GetLabelView()->Tile(1)->IsPressed());
+    EXPECT_EQ(Page().Key(0)->GetText(), u"Hold");
 }
 
 }  // namespace

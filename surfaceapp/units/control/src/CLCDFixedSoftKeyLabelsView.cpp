@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MainThreadPost.h"
 #include "platform/KyText.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
 #include "surfaceapp/draw/CQDWindow.h"
@@ -27,6 +28,7 @@ CLCDFixedSoftKeyLabelsView::~CLCDFixedSoftKeyLabelsView()
 {
     // No notification reaches the tiles once they go.
     events_.reset();
+    life_.reset();
 }
 
 CSoftKeyOneAppSetBankMgr& CLCDFixedSoftKeyLabelsView::Bank()
@@ -318,6 +320,13 @@ void CLCDFixedSoftKeyLabelsView::StepPage(int32_t direction, bool held)
 }
 
 void CLCDFixedSoftKeyLabelsView::OnSectionEvent(int32_t event, int32_t key)
+{
+    if (pageChanging_)
+        return;
+    MainThreadPost::Run(life_, [this, event, key] { TakeSectionEvent(event, key); });
+}
+
+void CLCDFixedSoftKeyLabelsView::TakeSectionEvent(int32_t event, int32_t key)
 {
     if (pageChanging_ || (editMode_ == 0 && setupMode_ == 1))
         return;

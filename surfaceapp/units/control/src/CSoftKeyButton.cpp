@@ -52,9 +52,31 @@ tString CSoftKeyButton::GetText()
 
 void CSoftKeyButton::SetKeyFont(const std::string& face, uint16_t size)
 {
-    face_ = CQDFont::FamilyExists(face) ? face : kButtonFallbackFace;
+    const std::string drawn = CQDFont::FamilyExists(face) ? face : kButtonFallbackFace;
+    {
+        KyScopedLock held(colourLock_);
+        face_ = drawn;
+    }
     if (CQV2ViewlessTextDisplay* label = GetLabelView())
-        label->SetFont(face_, size);
+        label->SetFont(drawn, size);
+}
+
+std::string CSoftKeyButton::GetKeyFace() const
+{
+    KyScopedLock held(colourLock_);
+    return face_;
+}
+
+void CSoftKeyButton::SetIcon(const std::string& path)
+{
+    KyScopedLock held(colourLock_);
+    icon_ = path;
+}
+
+std::string CSoftKeyButton::GetIcon() const
+{
+    KyScopedLock held(colourLock_);
+    return icon_;
 }
 
 void CSoftKeyButton::SetColor(uint32_t argb)
@@ -82,7 +104,7 @@ void CSoftKeyButton::SetPressedColor(uint32_t argb)
 void CSoftKeyButton::Clear()
 {
     SetText(tString());
-    icon_.clear();
+    SetIcon({});
     iconShown_ = false;
     lit_ = false;
     SetEnabled(false);

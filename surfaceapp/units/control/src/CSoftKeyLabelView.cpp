@@ -66,7 +66,14 @@ uint32_t CSoftKeyLabelView::GetColor() const
 
 void CSoftKeyLabelView::SetIcon(const std::string& path)
 {
+    KyScopedLock held(colourLock_);
     icon_ = path;
+}
+
+std::string CSoftKeyLabelView::GetIcon() const
+{
+    KyScopedLock held(colourLock_);
+    return icon_;
 }
 
 void CSoftKeyLabelView::SetImages(uint32_t normal, uint32_t lit, uint32_t disabled)
@@ -79,7 +86,7 @@ void CSoftKeyLabelView::SetImages(uint32_t normal, uint32_t lit, uint32_t disabl
 void CSoftKeyLabelView::Clear()
 {
     SetText(tString());
-    icon_.clear();
+    SetIcon({});
     iconShown_ = false;
     hasContent_ = false;
     lit_ = false;

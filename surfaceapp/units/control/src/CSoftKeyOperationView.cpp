@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MainThreadPost.h"
 #include "platform/KyText.h"
 #include "surfaceapp/draw/CArrowButton.h"
 #include "surfaceapp/draw/CQDFontCache.h"
@@ -49,6 +50,7 @@ CSoftKeyOperationView::CSoftKeyOperationView(uint16_t mode)
 CSoftKeyOperationView::~CSoftKeyOperationView()
 {
     Disconnect();
+    life_.reset();
 }
 
 CSoftKeyOneAppSetBankMgr& CSoftKeyOperationView::Bank()
@@ -387,6 +389,14 @@ bool CSoftKeyOperationView::KeyChanged(int32_t code, int32_t key)
 void CSoftKeyOperationView::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t key, int32_t /*value*/)
 {
     if (ignoreNodeEvents_ || key < 0 || key >= kKeyCount)
+        return;
+    if (code == kKeyLabelEvent || code == kKeyLitEvent)
+        MainThreadPost::Run(life_, [this, code, key] { TakeNodeEvent(code, key); });
+}
+
+void CSoftKeyOperationView::TakeNodeEvent(int32_t code, int32_t key)
+{
+    if (ignoreNodeEvents_)
         return;
     if (!(code == kKeyLabelEvent || (code == kKeyLitEvent && mode_ == 0)))
         return;

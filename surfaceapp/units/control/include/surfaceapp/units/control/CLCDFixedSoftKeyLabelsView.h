@@ -63,7 +63,8 @@ public:
     // Page down (12) or up (13); held on the unit jumps to the first or the
     // last page. A changed page is given to the live section.
     void StepPage(int32_t direction, bool held);
-    // The node's soft-key notifications (events 55 and 56 for a key).
+    // The node's soft-key notifications (events 55 and 56 for a key), taken
+    // on the main thread (posted there from another).
     void OnSectionEvent(int32_t event, int32_t key);
     // A physical key's press shown on its tile. False: the key stays the
     // personality's, which runs its commands.
@@ -83,6 +84,7 @@ private:
     void ShowPage();
     void GiveLivePage();
     void OnTileEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
+    void TakeSectionEvent(int32_t event, int32_t key);
 
     const uint32_t editMode_;
     std::atomic<int32_t> pageCount_{0};
@@ -96,4 +98,6 @@ private:
     std::atomic<bool> pageChanging_{false};
     // The node's soft-key notifications, from Create on.
     CQV2NodeInfo::SigConnection events_;
+    // Posted notifications run only while it lives.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

@@ -40,12 +40,12 @@ public:
     // A face the system lacks is drawn in "Arial".
     void SetKeyFont(const std::string& face, uint16_t size);
     // The face the text is drawn in.
-    const std::string& GetKeyFace() const { return face_; }
+    std::string GetKeyFace() const;
     void SetColor(uint32_t argb);
     uint32_t GetKeyColor() const;
     void SetPressedColor(uint32_t argb);
-    void SetIcon(const std::string& path) { icon_ = path; }
-    const std::string& GetIcon() const { return icon_; }
+    void SetIcon(const std::string& path);
+    std::string GetIcon() const;
     void ShowIcon(bool shown) { iconShown_ = shown; }
     bool IsIconShown() const { return iconShown_; }
     void SetDisplayMode(int32_t mode) { displayMode_ = mode; }
@@ -73,8 +73,8 @@ private:
     mutable KyLock colourLock_{"soft-key button colour"};
     uint32_t keyColour_ KY_GUARDED_BY(colourLock_) = 0xFF000000u;
     uint32_t pressedColour_ KY_GUARDED_BY(colourLock_) = 0xFF000000u;
-    std::string icon_;
-    std::string face_;
+    std::string icon_ KY_GUARDED_BY(colourLock_);
+    std::string face_ KY_GUARDED_BY(colourLock_);
     std::atomic<int32_t> displayMode_{kIconAndText};
     std::atomic<bool> lit_{false};
     std::atomic<bool> showFlag_{true};

@@ -3,6 +3,7 @@
 // releases the live key when touched (or reports the touch as an event).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,7 +46,7 @@ public:
     void SetColor(uint32_t argb);
     uint32_t GetColor() const;
     void SetIcon(const std::string& path);
-    const std::string& GetIcon() const { return icon_; }
+    std::string GetIcon() const;
     void ShowIcon(bool shown) { iconShown_ = shown; }
     bool IsIconShown() const { return iconShown_; }
     void SetDisplayMode(int32_t mode) { displayMode_ = mode; }
@@ -90,17 +91,17 @@ private:
     mutable KyLock colourLock_{"soft-key tile colour"};
     uint32_t colour_ KY_GUARDED_BY(colourLock_) = 0xFF000000u;
     CQV2ViewlessTextDisplay* text_ = nullptr;  // owned as a child
-    std::string icon_;
+    std::string icon_ KY_GUARDED_BY(colourLock_);
     uint32_t images_[3] = {89, 90, 0};
     int32_t key_ = -1;
-    int32_t displayMode_ = kTextOnly;
+    std::atomic<int32_t> displayMode_{kTextOnly};
     bool created_ = false;
-    bool iconShown_ = false;
+    std::atomic<bool> iconShown_{false};
     std::atomic<bool> hasContent_{false};
     std::atomic<bool> enabled_{true};
     std::atomic<bool> lit_{false};
     std::atomic<bool> pressed_{false};
-    bool touchToHardware_ = true;
+    std::atomic<bool> touchToHardware_{true};
     bool reportTouches_ = false;
     bool suppressHardware_ = false;
     tQDEventSignal events_;

@@ -68,6 +68,7 @@ public:
     void ReloadBank();
     // Set by the window around a page change of the live section.
     void SetIgnoreNodeEvents(bool ignore) { ignoreNodeEvents_ = ignore; }
+    // Taken on the main thread (posted there from another).
     void OnNodeEvent(int32_t surface, int32_t code, int32_t key, int32_t value);
     void OnArrowEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
 
@@ -91,6 +92,7 @@ private:
     void BlankKeys();
     void OnKeyEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
     bool KeyChanged(int32_t code, int32_t key);
+    void TakeNodeEvent(int32_t code, int32_t key);
 
     const uint16_t mode_;
     std::atomic<int32_t> page_{0};
@@ -106,4 +108,6 @@ private:
     CSoftKeyOneAppSetBankMgr bank_{kSection, kKeyCount};
     tQDEventSignal keyEvents_;
     std::atomic<bool> ignoreNodeEvents_{false};
+    // Posted node events run only while it lives.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };
