@@ -100,6 +100,39 @@ CHierarchyNode* CSoftKeyOneAppSetBankMgr::GetCommandTreeRoot()
     return node != nullptr ? &node->SwitchHierarchy() : nullptr;
 }
 
+tString CSoftKeyOneAppSetBankMgr::GetCommandTreeRootName()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    const CHierarchyNode* root = GetCommandTreeRoot();
+    return root != nullptr ? root->GetName() : tString();
+}
+
+CHierarchyNode* CSoftKeyOneAppSetBankMgr::FindProtocolCommandNode(uint32_t index) const
+{
+    CSoftKeyBankLock held;
+    tString id;
+    CHierarchyNode* root = GetCommandTreeRoot();
+    if (root == nullptr || !GetProtocolCommandId(index, id))
+        return nullptr;
+    return root->FindByPath(id);
+}
+
+bool CSoftKeyOneAppSetBankMgr::GetProtocolCommandText(uint32_t index, tString& text, tString& name) const
+{
+    CSoftKeyBankLock held;
+    tString id;
+    const CHierarchyNode* root = GetCommandTreeRoot();
+    if (root == nullptr || !GetProtocolCommandId(index, id))
+        return false;
+    const CHierarchyNode* node = root->FindByPath(id);
+    if (node == nullptr)
+        node = root;
+    // The editor shows the path by which the command finds its switch.
+    text = node->GetPath().empty() ? node->GetName() : node->GetPath();
+    name = node->GetName();
+    return true;
+}
+
 bool CSoftKeyOneAppSetBankMgr::GetProtocolCommandId(uint32_t index, tString& id) const
 {
     CSoftKeyBankLock held;

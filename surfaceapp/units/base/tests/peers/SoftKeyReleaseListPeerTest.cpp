@@ -12,6 +12,7 @@
 #include "surfaceapp/model/CQVAppSetControlEntry.h"
 #include "surfaceapp/node/tests/peers/PeerLibraryEnvironment.h"
 #include "surfaceapp/node/tests/peers/SectionPeerFixture.h"
+#include "surfaceapp/sections/CHierarchyNode.h"
 #include "surfaceapp/units/base/CSoftKeyOneAppSetBankMgr.h"
 #include "surfaceapp/units/base/tests/SoftKeyBankTestSupport.h"
 
@@ -86,6 +87,26 @@ TEST_F(SoftKeyReleaseListPeerTest, AMomentarySwitchIsReleasedByTheKeysReleaseLis
     tString id;
     ASSERT_TRUE(bank_.GetProtocolCommandId(0, id));
     EXPECT_EQ(id, kPlayPath);
+}
+
+TEST_F(SoftKeyReleaseListPeerTest, AProtocolCommandFindsItsSwitchInTheFocusedNodesTree)
+{
+    ASSERT_NO_FATAL_FAILURE(AddProtocolCommand(kHoldPath));
+    ASSERT_TRUE(bank_.AddCommand(CCommand::kProtocol, 1, CCompoundCommand::kAppend));
+    ASSERT_TRUE(bank_.SetProtocolCommandId(0, 1, u"*/softkeys/Gone"));
+    EXPECT_EQ(CSoftKeyOneAppSetBankMgr::GetCommandTreeRootName(), u"Switches");
+    const CHierarchyNode* hold = bank_.FindProtocolCommandNode(0);
+    ASSERT_NE(hold, nullptr);
+    EXPECT_EQ(hold->GetName(), u"Hold");
+    EXPECT_EQ(bank_.FindProtocolCommandNode(1), nullptr) << "P has no such switch";
+    tString text;
+    tString name;
+    ASSERT_TRUE(bank_.GetProtocolCommandText(0, text, name));
+    EXPECT_EQ(name, u"Hold");
+    EXPECT_EQ(text, kHoldPath);
+    ASSERT_TRUE(bank_.GetProtocolCommandText(1, text, name));
+    EXPECT_EQ(name, u"Switches") << "the root stands for a switch P lacks";
+    EXPECT_FALSE(bank_.GetProtocolCommandText(2, text, name)) << "no command at 2";
 }
 
 TEST_F(SoftKeyReleaseListPeerTest, RenamingThePressCommandRenamesTheReleasedOne)

@@ -130,6 +130,14 @@ public:
     // The focused node's switch tree (null without one); taken under the
     // node manager's lock by the caller.
     static CHierarchyNode* GetCommandTreeRoot();
+    // The name of the focused node's switch tree; empty without one.
+    static tString GetCommandTreeRootName();
+    // The node of the focused node's switch tree whose path is the id of the
+    // protocol command at index; null for another kind or without a node.
+    CHierarchyNode* FindProtocolCommandNode(uint32_t index) const;
+    // The shown text and the name of that node, of the tree's root when the
+    // command names none; false without a tree or for another kind.
+    bool GetProtocolCommandText(uint32_t index, tString& text, tString& name) const;
     // The id (the switch's path) of the protocol command at index; false for
     // another kind.
     bool GetProtocolCommandId(uint32_t index, tString& id) const;
