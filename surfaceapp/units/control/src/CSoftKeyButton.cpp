@@ -14,7 +14,7 @@ constexpr float kTextSize = 12.0f;
 
 }  // namespace
 
-CSoftKeyButton::CSoftKeyButton(HardwarePress press) : press_(std::move(press)) {}
+CSoftKeyButton::CSoftKeyButton(HardwarePress press) : CSoftKeyShown(kIconAndText), press_(std::move(press)) {}
 
 CSoftKeyButton::~CSoftKeyButton() = default;
 
@@ -67,18 +67,6 @@ std::string CSoftKeyButton::GetKeyFace() const
     return face_;
 }
 
-void CSoftKeyButton::SetIcon(const std::string& path)
-{
-    KyScopedLock held(colourLock_);
-    icon_ = path;
-}
-
-std::string CSoftKeyButton::GetIcon() const
-{
-    KyScopedLock held(colourLock_);
-    return icon_;
-}
-
 void CSoftKeyButton::SetColor(uint32_t argb)
 {
     {
@@ -105,15 +93,15 @@ void CSoftKeyButton::Clear()
 {
     SetText(tString());
     SetIcon({});
-    iconShown_ = false;
-    lit_ = false;
+    ShowIcon(false);
+    SetLit(false);
     SetEnabled(false);
     SetColor(kClearedColour);
 }
 
 uint32_t CSoftKeyButton::FillColour() const
 {
-    return SoftKeyLook::Fill(GetKeyColor(), GetState() == kPressed, lit_);
+    return SoftKeyLook::Fill(GetKeyColor(), GetState() == kPressed, IsLit());
 }
 
 uint32_t CSoftKeyButton::TextColour() const
@@ -132,7 +120,7 @@ void CSoftKeyButton::OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip)
     gc.FillRect({bounds.x + 1, bounds.y + 1, bounds.width - 2, bounds.height - 2});
     if (CQDImageCache* cache = GetImageCache()) {
         const bool disabled = GetState() == kDisabled;
-        const uint16_t id = uint16_t(disabled ? kDisabledImage : lit_ ? kLitImage : kNormalImage);
+        const uint16_t id = uint16_t(disabled ? kDisabledImage : IsLit() ? kLitImage : kNormalImage);
         if (const auto image = cache->GetImage(id)) {
             if (disabled) {
                 const auto size = cache->GetImageSize(id);
@@ -143,7 +131,7 @@ void CSoftKeyButton::OnDraw(CQDGraphicsContext& gc, const tDrawRect& clip)
         }
     }
     if (CQV2ViewlessTextDisplay* label = GetLabelView()) {
-        if (displayMode_ != kIconOnly) {
+        if (GetDisplayMode() != kIconOnly) {
             label->SetTextColor(TextColour());
             label->Draw(gc, clip);
         }

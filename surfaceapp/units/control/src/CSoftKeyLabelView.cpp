@@ -12,7 +12,7 @@ constexpr const char* kTileFallbackFace = "Arial";
 
 }  // namespace
 
-CSoftKeyLabelView::CSoftKeyLabelView(HardwarePress press) : press_(std::move(press)) {}
+CSoftKeyLabelView::CSoftKeyLabelView(HardwarePress press) : CSoftKeyShown(kTextOnly), press_(std::move(press)) {}
 
 CSoftKeyLabelView::~CSoftKeyLabelView() = default;
 
@@ -64,18 +64,6 @@ uint32_t CSoftKeyLabelView::GetColor() const
     return colour_;
 }
 
-void CSoftKeyLabelView::SetIcon(const std::string& path)
-{
-    KyScopedLock held(colourLock_);
-    icon_ = path;
-}
-
-std::string CSoftKeyLabelView::GetIcon() const
-{
-    KyScopedLock held(colourLock_);
-    return icon_;
-}
-
 void CSoftKeyLabelView::SetImages(uint32_t normal, uint32_t lit, uint32_t disabled)
 {
     images_[0] = normal;
@@ -87,9 +75,9 @@ void CSoftKeyLabelView::Clear()
 {
     SetText(tString());
     SetIcon({});
-    iconShown_ = false;
+    ShowIcon(false);
     hasContent_ = false;
-    lit_ = false;
+    SetLit(false);
     pressed_ = false;
     SetColor(kClearedColour);
 }
@@ -98,7 +86,7 @@ uint32_t CSoftKeyLabelView::FillColour() const
 {
     if (!hasContent_ || !enabled_)
         return SoftKeyLook::kEmptyColour;
-    return SoftKeyLook::Fill(GetColor(), pressed_, lit_);
+    return SoftKeyLook::Fill(GetColor(), pressed_, IsLit());
 }
 
 uint32_t CSoftKeyLabelView::TextColour() const
@@ -110,12 +98,12 @@ void CSoftKeyLabelView::OnDraw(CQDGraphicsContext& gc, const tDrawRect& /*clip*/
 {
     gc.SetFillColor(FillColour());
     gc.FillRect(GetBounds());
-    if (lit_ || !hasContent_) {
+    if (IsLit() || !hasContent_) {
         gc.SetFillColor(SoftKeyLook::kShade);
         gc.FillRect(GetBounds());
     }
     if (text_ != nullptr) {
-        const bool textShown = displayMode_ != kIconOnly;
+        const bool textShown = GetDisplayMode() != kIconOnly;
         text_->Show(textShown);
         text_->SetTextColor(TextColour());
     }

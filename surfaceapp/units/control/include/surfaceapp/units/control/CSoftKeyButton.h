@@ -13,13 +13,10 @@
 #include "platform/KyThreadSafety.h"
 #include "platform/TString.h"
 #include "surfaceapp/draw/CQDButton.h"
+#include "surfaceapp/units/control/CSoftKeyShown.h"
 
-class CSoftKeyButton : public CQDButton {
+class CSoftKeyButton : public CQDButton, public CSoftKeyShown {
 public:
-    // Display modes.
-    static constexpr int32_t kIconAndText = 0;
-    static constexpr int32_t kTextOnly = 1;
-    static constexpr int32_t kIconOnly = 2;
     // Background images: normal, lit, pressed, disabled.
     static constexpr uint32_t kNormalImage = 79;
     static constexpr uint32_t kLitImage = 80;
@@ -44,14 +41,6 @@ public:
     void SetColor(uint32_t argb);
     uint32_t GetKeyColor() const;
     void SetPressedColor(uint32_t argb);
-    void SetIcon(const std::string& path);
-    std::string GetIcon() const;
-    void ShowIcon(bool shown) { iconShown_ = shown; }
-    bool IsIconShown() const { return iconShown_; }
-    void SetDisplayMode(int32_t mode) { displayMode_ = mode; }
-    int32_t GetDisplayMode() const { return displayMode_; }
-    void SetLit(bool lit) { lit_ = lit; }
-    bool IsLit() const { return lit_; }
     void SetShowFlag(bool shown) { showFlag_ = shown; }
     bool GetShowFlag() const { return showFlag_; }
     void SetPressesHardware(bool on) { pressesHardware_ = on; }
@@ -73,11 +62,7 @@ private:
     mutable KyLock colourLock_{"soft-key button colour"};
     uint32_t keyColour_ KY_GUARDED_BY(colourLock_) = 0xFF000000u;
     uint32_t pressedColour_ KY_GUARDED_BY(colourLock_) = 0xFF000000u;
-    std::string icon_ KY_GUARDED_BY(colourLock_);
     std::string face_ KY_GUARDED_BY(colourLock_);
-    std::atomic<int32_t> displayMode_{kIconAndText};
-    std::atomic<bool> lit_{false};
     std::atomic<bool> showFlag_{true};
-    std::atomic<bool> iconShown_{false};
     std::atomic<bool> pressesHardware_{true};
 };

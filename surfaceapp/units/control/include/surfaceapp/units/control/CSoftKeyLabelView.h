@@ -12,15 +12,12 @@
 #include "platform/KyThreadSafety.h"
 #include "platform/TString.h"
 #include "surfaceapp/draw/CQDView.h"
+#include "surfaceapp/units/control/CSoftKeyShown.h"
 
 class CQV2ViewlessTextDisplay;
 
-class CSoftKeyLabelView : public CQDView {
+class CSoftKeyLabelView : public CQDView, public CSoftKeyShown {
 public:
-    // Display modes.
-    static constexpr int32_t kIconAndText = 0;
-    static constexpr int32_t kTextOnly = 1;
-    static constexpr int32_t kIconOnly = 2;
     static constexpr uint32_t kClearedColour = 0xFF666666u;
     // The tile's events.
     static constexpr tQDEvent kReleased = kQDEventReleased;
@@ -45,12 +42,6 @@ public:
     void SetFont(const std::string& face, uint16_t size);
     void SetColor(uint32_t argb);
     uint32_t GetColor() const;
-    void SetIcon(const std::string& path);
-    std::string GetIcon() const;
-    void ShowIcon(bool shown) { iconShown_ = shown; }
-    bool IsIconShown() const { return iconShown_; }
-    void SetDisplayMode(int32_t mode) { displayMode_ = mode; }
-    int32_t GetDisplayMode() const { return displayMode_; }
     // Empty text, no icon, no content, grey.
     void Clear();
 
@@ -58,8 +49,6 @@ public:
     bool HasContent() const { return hasContent_; }
     void SetEnabled(bool on) { enabled_ = on; }
     bool IsEnabled() const { return enabled_; }
-    void SetLit(bool on) { lit_ = on; }
-    bool IsLit() const { return lit_; }
     void SetPressed(bool on) { pressed_ = on; }
     bool IsPressed() const { return pressed_; }
     void SetTouchToHardware(bool on) { touchToHardware_ = on; }
@@ -91,15 +80,11 @@ private:
     mutable KyLock colourLock_{"soft-key tile colour"};
     uint32_t colour_ KY_GUARDED_BY(colourLock_) = 0xFF000000u;
     CQV2ViewlessTextDisplay* text_ = nullptr;  // owned as a child
-    std::string icon_ KY_GUARDED_BY(colourLock_);
     uint32_t images_[3] = {89, 90, 0};
     int32_t key_ = -1;
-    std::atomic<int32_t> displayMode_{kTextOnly};
     bool created_ = false;
-    std::atomic<bool> iconShown_{false};
     std::atomic<bool> hasContent_{false};
     std::atomic<bool> enabled_{true};
-    std::atomic<bool> lit_{false};
     std::atomic<bool> pressed_{false};
     std::atomic<bool> touchToHardware_{true};
     bool reportTouches_ = false;
