@@ -3,6 +3,7 @@
 #include "client/KyControlBrowser.h"
 #include "surfaceapp/commandsets/CCommandInternal.h"
 #include "surfaceapp/commandsets/CCompoundCommand.h"
+#include "surfaceapp/commandsets/CQVKeyCommand.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/commandsets/CRazevCommand.h"
 #include "surfaceapp/controls/CQVCommandSet.h"
@@ -89,6 +90,40 @@ bool CSoftKeyOneAppSetBankMgr::GetInternalCommand(uint32_t index, uint32_t& acti
     const auto& internal = static_cast<const CCommandInternal&>(*command);
     action = internal.GetAction();
     param1 = internal.GetParam1();
+    return true;
+}
+
+bool CSoftKeyOneAppSetBankMgr::GetKeystrokeCommand(uint32_t index, Keystroke& keystroke) const
+{
+    CSoftKeyBankLock held;
+    const auto command = GetCommandAt(index);
+    if (command == nullptr || command->GetType() != CCommand::kKey)
+        return false;
+    const auto& keys = static_cast<const CQVKeyCommand&>(*command);
+    const uint32_t modifiers = keys.GetModifiers();
+    keystroke.text = keys.ToText();
+    keystroke.ctrl = (modifiers & (CQVKeyCommand::kLeftControl | CQVKeyCommand::kRightControl)) != 0;
+    keystroke.shift = (modifiers & (CQVKeyCommand::kLeftShift | CQVKeyCommand::kRightShift)) != 0;
+    keystroke.alt = (modifiers & (CQVKeyCommand::kLeftAlt | CQVKeyCommand::kRightAlt)) != 0;
+    keystroke.windows = (modifiers & (CQVKeyCommand::kLeftWindows | CQVKeyCommand::kRightWindows)) != 0;
+    return true;
+}
+
+bool CSoftKeyOneAppSetBankMgr::SetKeystrokeCommand(int32_t key, uint32_t index, const Keystroke& keystroke)
+{
+    CSoftKeyBankLock held(selectedEntry_, CSoftKeyBankLock::kEdit);
+    if (key < 0 || key != selectedKey_)
+        return false;
+    const auto command = GetCommandAt(index);
+    if (command == nullptr || command->GetType() != CCommand::kKey)
+        return false;
+    auto& keys = static_cast<CQVKeyCommand&>(*command);
+    keys.SetModifiers(
+        (keystroke.ctrl ? CQVKeyCommand::kLeftControl : 0u) | (keystroke.shift ? CQVKeyCommand::kLeftShift : 0u) |
+        (keystroke.alt ? CQVKeyCommand::kLeftAlt : 0u) | (keystroke.windows ? CQVKeyCommand::kLeftWindows : 0u));
+    keys.SetKeys(keystroke.text);
+    command->MarkModified();
+    SyncReleaseUnlocked();
     return true;
 }
 

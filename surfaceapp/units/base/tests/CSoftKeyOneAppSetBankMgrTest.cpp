@@ -7,6 +7,7 @@
 
 #include "SoftKeyBankTestSupport.h"
 #include "platform/tests/KyTempFolder.h"
+#include "surfaceapp/commandsets/CCommand.h"
 #include "surfaceapp/commandsets/CQV_LCDLabel.h"
 #include "surfaceapp/config/CFileFormatXML.h"
 #include "surfaceapp/model/CCustomWheelFunction.h"
@@ -33,7 +34,7 @@ std::string BankBindings()
                                   (k == 1 ? " COLOR=\"ff302010\"" : "")));
     const std::string second = Key(1, BankLabel("NAME=\"Icon\" TYPE=\"Icon\" ICON=\"play.png\"")) +
                                Key(2, BankLabel("NAME=\"Away\" ICON=\"../x.png\""));
-    const std::string third = Key(1, "");
+    const std::string third = Key(1, "", "<Command ID=\"1\" TYPE=\"Key\" RCTL=\"ON\" LALT=\"ON\">ab</Command>");
     std::string wheel;
     for (int k = 1; k <= 52; ++k)
         wheel += Key(k, BankLabel("NAME=\"W" + std::to_string(k) + "\""));
@@ -232,6 +233,34 @@ const BankCase kBankCases[] = {
          EXPECT_EQ(f.bank.GetStoredPage(1), 2);
          f.store->set.reset();
          EXPECT_EQ(f.bank.GetStoredPage(1), -1);
+     }},
+    {"a keystroke command reads its text and modifiers and writes the left-hand ones",
+     [](BankFixture& f) {
+         ASSERT_TRUE(f.bank.LoadSection(1, 2));
+         CSoftKeyOneAppSetBankMgr::Keystroke keystroke;
+         EXPECT_FALSE(f.bank.GetKeystrokeCommand(0, keystroke)) << "no key selected: no press list";
+         ASSERT_TRUE(f.bank.SelectKey(0));
+         ASSERT_EQ(f.bank.GetCommandCount(), 1u);
+         EXPECT_EQ(f.bank.GetCommandKind(0), CCommand::kKey);
+         ASSERT_TRUE(f.bank.GetKeystrokeCommand(0, keystroke));
+         EXPECT_EQ(keystroke.text, u"ab");
+         EXPECT_TRUE(keystroke.ctrl) << "RCTL";
+         EXPECT_TRUE(keystroke.alt) << "LALT";
+         EXPECT_FALSE(keystroke.shift);
+         EXPECT_FALSE(keystroke.windows);
+         EXPECT_FALSE(f.bank.GetKeystrokeCommand(1, keystroke)) << "beyond the list";
+         EXPECT_EQ(f.bank.GetCommandKind(1), CCommand::kNull);
+         keystroke = {u"x", false, true, false, true};
+         EXPECT_FALSE(f.bank.SetKeystrokeCommand(1, 0, keystroke)) << "key 1 is not selected";
+         ASSERT_TRUE(f.bank.SetKeystrokeCommand(0, 0, keystroke));
+         EXPECT_TRUE(f.store->set->IsModified());
+         const std::string written = f.Written();
+         EXPECT_NE(written.find("LSHFT=\"ON\""), std::string::npos) << written;
+         EXPECT_NE(written.find("LWIN=\"ON\""), std::string::npos);
+         EXPECT_EQ(written.find("RCTL="), std::string::npos) << "the modifiers are replaced";
+         ASSERT_TRUE(f.bank.GetKeystrokeCommand(0, keystroke));
+         EXPECT_EQ(keystroke.text, u"x");
+         EXPECT_FALSE(keystroke.ctrl);
      }},
     {"a page added is completed and counted",
      [](BankFixture& f) {

@@ -127,6 +127,19 @@ public:
     uint32_t GetCommandKind(uint32_t index) const;
     std::shared_ptr<CCommand> GetCommandAt(uint32_t index) const;
     bool GetInternalCommand(uint32_t index, uint32_t& action, int32_t& param1) const;
+    // The keystroke command at index: its key text and whether either
+    // control, shift, alt or windows key is held with it.
+    struct Keystroke {
+        tString text;
+        bool ctrl = false;
+        bool shift = false;
+        bool alt = false;
+        bool windows = false;
+    };
+    bool GetKeystrokeCommand(uint32_t index, Keystroke& keystroke) const;
+    // Writes the left-hand modifiers only; false unless key is the selected
+    // key and the command at index a keystroke.
+    bool SetKeystrokeCommand(int32_t key, uint32_t index, const Keystroke& keystroke);
     // The focused node's switch tree (null without one); taken under the
     // node manager's lock by the caller.
     static CHierarchyNode* GetCommandTreeRoot();
