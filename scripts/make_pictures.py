@@ -8,8 +8,8 @@ name at the size the screens draw it, and pictures.qrc, the program's
 
 Each picture is a fill in a colour of its own with a lighter border and a
 dark block in its top-left quarter, so that a flipped picture shows it;
-masks and alpha pictures are white on transparent, and the switch, radio
-and track-tile pictures, which are drawn over a colour, only a frame. Run it again after a
+masks and alpha pictures are white on transparent, and the switch, radio,
+track-tile and soft-key button pictures, which are drawn over a colour, only a frame. Run it again after a
 change of the table, the sizes or the file-only names, and check in what
 it writes.
 """
@@ -105,8 +105,9 @@ def picture(name):
     fill = bytes((red, green, blue, 255))
     border = bytes(min(255, c + 60) for c in fill[:3]) + b"\xff"
     mark = bytes(c // 4 for c in fill[:3]) + b"\xff"
-    # The track tiles' pictures lie over the tile's colour and name: a frame.
-    framed = name.startswith(("SwitchButton", "RadioButton", "TrackButton_"))
+    # The track tiles' and the soft-key buttons' pictures lie over the
+    # tile's or key's colour and name: a frame.
+    framed = name.startswith(("SwitchButton", "RadioButton", "TrackButton_", "SKB_UpLed", "SKB_Pressed", "SKB_Disabled"))
     alpha = ("Mask" in name or "Alpha" in name) and not framed
     white, clear = b"\xff\xff\xff\xff", b"\0\0\0\0"
 

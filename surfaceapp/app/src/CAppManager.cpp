@@ -8,6 +8,7 @@
 #include "CColorGraderHostOfSurfaces.h"
 #include "CEditControlUnitsOfSurfaces.h"
 #include "CKeyCommandContextOfWorkstation.h"
+#include "CSoftKeyAppSetStoreOfUser.h"
 #include "CUnitChannelsOfSurfaces.h"
 #include "CWheelModeCommandHostOfSurfaces.h"
 #include "client/RazevManager.h"
@@ -157,6 +158,7 @@ bool CAppManager::Startup(CProgBarUpdater* progress, CAlerter* alerter)
         GiveNodesTheUnits(MakeUnitChannels(units_->MySurfaces()));
         CEditControlUnits::Publish(MakeEditControlUnits(units_->MySurfaces()));
         CColorGraderHost::Publish(MakeColorGraderHost(units_->MySurfaces()));
+        CSoftKeyAppSetStore::Publish(MakeSoftKeyAppSetStore());
         // The personalities: one per unit type, made by the registry's
         // update when a unit of the type is first in use.
         SurfacePersonalityRegistry::Instance();
@@ -427,6 +429,7 @@ void CAppManager::Shutdown()
             GiveNodesTheUnits(nullptr);
             CEditControlUnits::Publish(nullptr);
             CColorGraderHost::Publish(nullptr);
+            CSoftKeyAppSetStore::Publish(nullptr);
             UnregisterUnitPersonalityCreators();
             RemoveLCDWindowMaker();
             SetComputerShiftQuery({});

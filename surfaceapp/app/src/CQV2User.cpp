@@ -38,6 +38,12 @@ CQV2User::Folders CQV2User::DefaultFolders()
     return {Join(data, "UserSets/QV2User/QV_USER_SET__Root"), Join(data, "DYN_APPSETS"), Join(program, "PLOV")};
 }
 
+std::string CQV2User::GetIconFolder()
+{
+    const std::string program = KyGetProgramFolderPath();
+    return program.empty() ? std::string() : Join(program, "res/images/icons");
+}
+
 std::string CQV2User::BuildAppSetPath(const tString& application, Folder folder) const
 {
     const std::string& root = folder == Folder::UserSets  ? folders_.userSets

@@ -104,6 +104,17 @@ void CQV2User::SaveAppSetToFolder(const std::string& folder, const CAppInfo& app
         set->SetFromFactory(false);
 }
 
+bool CQV2User::SaveCurrentAppSet()
+{
+    KyScopedLock held(KyGlobalAppLock());
+    if (current_ == nullptr)
+        return false;
+    CAppInfo app = FocusedAppInfo();
+    app.application = current_->GetApplicationName();
+    SaveAppSetToFolder(folders_.userSets, app);
+    return true;
+}
+
 bool CQV2User::HasUnsavedChanges() const
 {
     const auto sets = GetLoadedAppSets();

@@ -13,7 +13,9 @@
 #include "surfaceapp/screens/ComputerShift.h"
 #include "surfaceapp/units/control/CLCDFixedMenuView.h"
 #include "surfaceapp/units/control/CLCDFixedSideView.h"
+#include "surfaceapp/units/control/CLCDFixedSoftKeyLabelsView.h"
 #include "surfaceapp/units/control/CLCDFixedTopView.h"
+#include "surfaceapp/units/control/CSoftKeyOperationView.h"
 #include "surfaceapp/units/control/CTrackScreenView.h"
 
 namespace {
@@ -78,6 +80,7 @@ CLCDWindow::~CLCDWindow()
         host_->ResetSoftKeyInterceptor();
     // The views leave the root before it goes, the root its window.
     trackScreen_ = nullptr;
+    softKeys_ = nullptr;
     for (std::unique_ptr<CQDView>& page : pages_)
         page.reset();
     labels_.reset();
@@ -142,17 +145,25 @@ void CLCDWindow::BuildViews()
             held->OnMenuEvent(sender, info, event);
     });
     CreateTrackScreen();
-    // The soft-key operation, set-up and surround pages are their
-    // rectangles until they are built; each starts hidden.
-    const std::pair<uint16_t, tDrawRect> others[] = {
-        {kPageSoftKeys, kSoftKeyPageRect}, {kPageSetup, kSetupPageRect}, {kPageSurround, kSurroundPageRect}};
+    auto softKeys = std::make_unique<CSoftKeyOperationView>(0);
+    softKeys->Create(kSoftKeyPageRect, *root_, 1);
+    softKeys->Show(false);
+    softKeys_ = softKeys.get();
+    pages_[kPageSoftKeys] = std::move(softKeys);
+    // The set-up and surround pages are their rectangles until they are
+    // built; each starts hidden.
+    const std::pair<uint16_t, tDrawRect> others[] = {{kPageSetup, kSetupPageRect}, {kPageSurround, kSurroundPageRect}};
     for (const auto& [page, frame] : others) {
         pages_[page] = std::make_unique<CQDView>();
         pages_[page]->CreateIn(*root_, frame, 1);
         pages_[page]->Show(false);
     }
-    labels_ = std::make_unique<CQDView>();
-    labels_->CreateIn(*root_, kLabelStripRect, 1);
+    labels_ = std::make_unique<CLCDFixedSoftKeyLabelsView>(0);
+    labels_->Create(kLabelStripRect, *root_, 0);
+    labels_->ConnectEvent([window](CQDView* sender, CQDEventInfo* info, tQDEvent event) {
+        if (const std::shared_ptr<CLCDWindow> held = window.lock())
+            held->OnSoftKeyLabelEvent(sender, info, event);
+    });
     CQV2NodeInfo::SigConnection events =
         nodeInfo_.ConnectNodeEvents([window](int32_t surface, int32_t code, int32_t a, int32_t b) {
             if (const std::shared_ptr<CLCDWindow> held = window.lock())
@@ -376,8 +387,14 @@ void CLCDWindow::ShowPage(uint16_t page)
 
 void CLCDWindow::SetLabelMode(int32_t mode)
 {
-    KyScopedLock held(lock_);
-    labelMode_ = mode;
+    {
+        KyScopedLock held(lock_);
+        if (labelMode_ == mode)
+            return;
+        labelMode_ = mode;
+    }
+    if (labels_)
+        labels_->SetSetupMode(uint32_t(mode), false);
 }
 
 void CLCDWindow::OnMenuEvent(CQDView* /*sender*/, CQDEventInfo* info, tQDEvent event)
@@ -461,11 +478,18 @@ void CLCDWindow::OnScreenTouch(uint32_t message, uint32_t /*modifierMask*/, uint
 
 bool CLCDWindow::OnSoftKey(int32_t key, int32_t state, bool flag)
 {
-    (void)state;
-    (void)flag;
     if (key >= 0 && key < kSoftKeyCount)
+        return labels_ != nullptr && labels_->SetTilePressed(key, state != 0);
+    if (key != kPageUpKey && key != kPageDownKey)
         return false;
-    return key == kPageUpKey || key == kPageDownKey;
+    if (state == 1 && labels_ != nullptr && GetLabelMode() == 0)
+        labels_->StepPage(key, flag);
+    return true;
+}
+
+CLCDFixedSoftKeyLabelsView* CLCDWindow::GetLabelView()
+{
+    return labels_.get();
 }
 
 void CLCDWindow::FullRefresh(int32_t code)
@@ -486,7 +510,7 @@ void CLCDWindow::RefreshSideViews()
             side->RefreshCells();
 }
 
-void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, int32_t /*b*/)
+void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t a, int32_t /*b*/)
 {
     if (!root_)
         return;
@@ -517,18 +541,47 @@ void CLCDWindow::OnNodeEvent(int32_t /*surface*/, int32_t code, int32_t /*a*/, i
         case 66:
             holds.Begin();
             holds.Begin();
+            if (labels_ && GetLabelMode() != 1)
+                labels_->Refresh();
+            if (softKeys_ != nullptr && GetLabelMode() == 0) {
+                softKeys_->SyncPage();
+                softKeys_->InvalidateAllKeys();
+                softKeys_->RedrawAllKeys();
+            }
             FullRefresh(code);
+            if (code == 52)
+                PageStep(a);
             break;
         case 64:
             holds.Begin();
             holds.WithoutSecondRequest();
             break;
+        case 78:
+            if (a == 3 && softKeys_ != nullptr)
+                softKeys_->SetIgnoreNodeEvents(true);
+            return;
         case 79:
             holds.Begin();
+            if (a == 3 && softKeys_ != nullptr)
+                softKeys_->SetIgnoreNodeEvents(false);
+            PageStep(a);
             break;
         default:
             break;
     }
+}
+
+void CLCDWindow::PageStep(int32_t section)
+{
+    // Section 3 is the operation page's; the label strip reads its page
+    // from the live section on every refresh.
+    if (section == 3 && softKeys_ != nullptr && GetLabelMode() == 0)
+        softKeys_->OnAppSetPageChanged();
+}
+
+CSoftKeyOperationView* CLCDWindow::GetSoftKeyPage()
+{
+    return softKeys_;
 }
 
 void CLCDWindow::RefreshPages()

@@ -25,6 +25,8 @@
 #include "surfaceapp/units/control/ControlUnitScreen.h"
 
 class CLCDFixedMenuView;
+class CLCDFixedSoftKeyLabelsView;
+class CSoftKeyOperationView;
 class CLCDFixedSideView;
 class CLCDFixedTopView;
 class CTrackScreenView;
@@ -129,6 +131,8 @@ public:
     CLCDFixedSideView* GetSideView(int side);
     CQDView* GetPage(uint16_t page);
     CTrackScreenView* GetTrackScreen();
+    CLCDFixedSoftKeyLabelsView* GetLabelView();
+    CSoftKeyOperationView* GetSoftKeyPage();
 
     // The menu's event: a press selects the page of the button's index.
     void OnMenuEvent(CQDView* sender, CQDEventInfo* info, tQDEvent event);
@@ -140,9 +144,9 @@ public:
     // surface's shift (with a link) or the computer's Shift is held; other
     // messages are ignored. Delivered on the main work queue.
     void OnScreenTouch(uint32_t message, uint32_t modifierMask, uint32_t x, uint32_t y);
-    // The soft-key hook: soft keys 0 to 11 go to the label strip (none yet:
-    // not taken); the page keys are taken whatever their state; higher
-    // keys are not.
+    // The soft-key hook: soft keys 0 to 11 show their press on the label
+    // strip and are not taken; a pressed page key steps its page (held: to its end) unless
+    // set-up is shown, and is taken whatever its state; higher keys are not.
     bool OnSoftKey(int32_t key, int32_t state, bool flag);
     // A node event (surface, code, a, b) re-reads what the code concerns.
     void OnNodeEvent(int32_t surface, int32_t code, int32_t a, int32_t b);
@@ -165,6 +169,8 @@ private:
     void CreateTrackScreen();
     void ConnectKnobCellItems();
     void FullRefresh(int32_t code);
+    // The page step of events 52 and 79 for soft-key section `section`.
+    void PageStep(int32_t section);
     void RefreshSideViews();
     void ShowQuietly(CQDView* view, bool shown);
     void SetLabelMode(int32_t mode);
@@ -181,9 +187,10 @@ private:
     std::unique_ptr<CLCDFixedSideView> rightSide_;
     std::unique_ptr<CLCDFixedTopView> top_;
     std::unique_ptr<CLCDFixedMenuView> menu_;
-    std::unique_ptr<CQDView> labels_;
+    std::unique_ptr<CLCDFixedSoftKeyLabelsView> labels_;
     std::array<std::unique_ptr<CQDView>, kPageCount> pages_;
-    CTrackScreenView* trackScreen_ = nullptr;  // pages_[kPageTracks]
+    CTrackScreenView* trackScreen_ = nullptr;    // pages_[kPageTracks]
+    CSoftKeyOperationView* softKeys_ = nullptr;  // pages_[kPageSoftKeys]
 
     std::atomic<bool> sendingEnabled_{false};
     std::atomic<int16_t> stripOffset_{0};

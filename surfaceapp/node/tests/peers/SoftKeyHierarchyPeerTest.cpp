@@ -106,6 +106,7 @@ TEST_F(SoftKeyHierarchyPeerTest, SwitchesAndNestedArraysBecomeTheTree)
         "3:Bank A|*/softkeys/Banks/Bank A",
         "3:Inner|/Soft Keys/Banks/Inner",
         "4:Deep|*/softkeys/Banks/Inner/Deep",
+        "2:Hold|*/softkeys/Hold",
     };
     ASSERT_GE(tree.size(), softKeys.size());
     EXPECT_EQ(std::vector<std::string>(tree.begin(), tree.begin() + ptrdiff_t(softKeys.size())), softKeys);

@@ -147,6 +147,13 @@ public:
     // (nothing when it is not loaded); once written it is no longer
     // modified, and a set that could not be written stays modified.
     void SaveAppSetToFolder(const std::string& folder, const CAppInfo& app);
+    // Writes the current set into the user's folder when it is modified;
+    // false when there is no current set.
+    bool SaveCurrentAppSet();
+    // The folder of the soft keys' icon files, below the program's folder.
+    static std::string GetIconFolder();
+    // The ARGB colour a transport-unit key's label is reset to.
+    static constexpr uint32_t kDefaultTransportKeyColour = 0xFF0000B2u;
     // Whether a loaded set holds changes not yet saved.
     bool HasUnsavedChanges() const;
     // Writes every modified set into the user's folder (the user chose
