@@ -90,7 +90,8 @@ private:
     std::vector<std::string> calls_;
 };
 
-// The host's stub, which may be told to leave GetSurfaceName unanswered.
+// The host's stub, which may be told to leave GetSurfaceName or Ping
+// unanswered.
 class RecordingHostStub : public SDOF_QV_Net {
 public:
     using SDOF_QV_Net::SDOF_QV_Net;
@@ -98,7 +99,14 @@ public:
     {
         if (withholdName && packet.methodNumber == QVNetMethods::GetSurfaceName::kNumber)
             return KyDOF::kDispatchNoMethod;
+        if (packet.methodNumber == QVNetMethods::Ping::kNumber) {
+            ++pings;
+            if (withholdPing)
+                return KyDOF::kDispatchNoMethod;
+        }
         return SDOF_QV_Net::Dispatch(packet);
     }
     std::atomic<bool> withholdName{false};
+    std::atomic<bool> withholdPing{false};
+    std::atomic<int> pings{0};  // the pings that arrived, answered or not
 };
