@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "WSForegroundWindows.h"
 #include "WSProcessFacts.h"
 #include "platform/KyThreadCrashReport.h"
 #include "platform/KyTickClock.h"
+#include "workstation/WSForegroundWindows.h"
 
 class DOF_WSWorkstation;
 

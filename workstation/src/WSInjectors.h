@@ -10,20 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "WSKeyboardDevice.h"
-#include "WSMouseDevice.h"
 #include "dof_comm/WSKeyEventInjectorInterface.h"
 #include "dof_comm/WSMouseEventInjectorInterface.h"
 #include "platform/KyTickClock.h"
-
-// The devices the injectors send to, the error number of a keyboard that
-// could not be opened, and the clock of the pauses between keys.
-struct WSInputDevices {
-    std::unique_ptr<KeyboardDevice> keyboard;
-    int keyboardError = 0;
-    std::unique_ptr<MouseDevice> mouse;
-    std::shared_ptr<KyTickClock> clock;
-};
+#include "workstation/WSInputDevices.h"
 
 // Whether the caller of the call being dispatched may inject.
 using WSInjectGate = std::function<bool()>;

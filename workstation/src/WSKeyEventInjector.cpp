@@ -1,7 +1,7 @@
 #include "WSInjectors.h"
 #include "WSLogCategories.h"
-#include "WSScanCodes.h"
 #include "platform/QLSLog.h"
+#include "workstation/WSScanCodes.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "WSMouseDevice.h"
+#include "workstation/WSMouseDevice.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "WSScanCodes.h"
+#include "workstation/WSScanCodes.h"
 
 #include <linux/input-event-codes.h>
 

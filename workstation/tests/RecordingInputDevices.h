@@ -10,9 +10,9 @@
 #include <mutex>
 #include <vector>
 
-#include "WSKeyboardDevice.h"
-#include "WSMouseDevice.h"
 #include "platform/KyTickClock.h"
+#include "workstation/WSKeyboardDevice.h"
+#include "workstation/WSMouseDevice.h"
 
 class RecordingKeyboard : public KeyboardDevice {
 public:

@@ -2,7 +2,7 @@
 // order, X buttons from the data, and wheel notches as buttons 4 to 7.
 #include <gtest/gtest.h>
 
-#include "WSMouseDevice.h"
+#include "workstation/WSMouseDevice.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WSScanCodes.h"
+#include "workstation/WSScanCodes.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "CAppMonitorThread.h"
 #include "CDOFError.h"
 #include "CWendrel.h"
 #include "WSLogCategories.h"
@@ -23,6 +24,7 @@
 #include "platform/KyVersionNote.h"
 #include "platform/QLSLog.h"
 #include "platform/QLSLogManager.h"
+#include "workstation/injectx11/X11InputDevices.h"
 
 KY_PROGRAM_VERSION(2, 6, 0, 0);
 
@@ -110,7 +112,7 @@ int main()
     std::unique_ptr<CWendrel> wendrel;
     int code = 0;
     try {
-        wendrel = std::make_unique<CWendrel>();
+        wendrel = std::make_unique<CWendrel>(nullptr, OpenInputDevices(std::string()));
         if (!wendrel->DNSServicesReachable()) {
             Alert(kNoDNSServices);
             wendrel->Stop();
@@ -122,8 +124,11 @@ int main()
         Info("Running Wendrel...");
         if (wendrel->Start() != 0)
             throw CDOFError("Error starting up Wendrel");
+        CAppMonitorThread monitor(wendrel->Service(), OpenX11ForegroundWindows(std::string()));
+        monitor.Start();
         RunUntilKilled(messages, signals);
         Info("Stopping Wendrel...");
+        monitor.Stop();
     } catch (const CDOFError& error) {
         Alert(std::string(kNetworkProblem) + error.what());
         code = kExitFailed;
