@@ -9,15 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "bench/WorkstationRig.h"
 #include "bench/bench_support.h"
-#include "dof_comm/QVNetInterface.h"
 #include "dof_comm/WSKeyEventInjectorInterface.h"
-#include "dof_comm/WSWorkstationInterface.h"
-#include "framework/ClientModule.h"
-#include "framework/tests/FakeBroker.h"
-#include "platform/tests/KyTestSettingsHome.h"
 #include "workstation/injectx11/X11InputDevices.h"
-#include "workstation/src/DOF_WSWorkstation.h"
 #include "workstation/tests/RecordingHost.h"
 
 // Xlib's macros after every header that could use the names.
@@ -31,7 +26,6 @@ constexpr int kRounds = 7;
 constexpr int kBatchesPerRound = 10;
 constexpr int kKeysPerBatch = 50;  // each a press and a release
 constexpr const char* kHostId = "06-42-00-00-00-02";
-constexpr const char* kHostInstance = "RAZEV_QV bench";
 constexpr unsigned kKeycodeA = 38;
 
 bool Run(const std::string& display)
@@ -42,34 +36,14 @@ bool Run(const std::string& display)
     X11TestWindowKit::TestWindow window(x, 0, true);
     window.Focus();
 
-    KyTestSettingsHome home;
-    FakeBroker broker;
     RecordingHost host(u"Bench");
-    SDOF_QV_Net hostStub(&host);
-    KyDOF::ServerModule hostServer(kHostServiceType, "bench", 1005);
-    hostServer.RegisterStub(&hostStub);
-    if (!broker.RegisterOnline(hostServer))
-        return false;
-    broker.DiscoverOwn(kHostInstance);
-
-    auto workstation = std::make_unique<DOF_WSWorkstation>(kHostId, nullptr, OpenInputDevices(display));
-    workstation->WorkstationServer().SetServiceName(kHostId);
-    if (!broker.RegisterOnline(workstation->WorkstationServer(), {{"Host_ID", kHostId}, {"QV_Name", ""}}))
-        return false;
-    const std::string workstationInstance = std::string(kWorkstationServiceType) + " " + kHostId;
-    broker.DiscoverOwn(workstationInstance);
-    KyDOF::ClientModule toWorkstation(kWorkstationServiceType, workstationInstance);
-    IDOF_WSWorkstation workstationProxy;
+    Bench::WorkstationRig rig(kHostId, host, OpenInputDevices(display));
     IDOF_WSKeyEventInjector keys;
     uint32_t keyIndex = 0;
-    bool bound = false;
-    if (!broker.broker->AddClientModule(toWorkstation) ||
-        !toWorkstation.WaitForState(KyDOF::ClientModule::kOnline, 5000) ||
-        !toWorkstation.BindInterface(workstationProxy, 0))
+    if (!rig.Start())
         return false;
-    workstationProxy.BindToQV(kHostInstance, bound);
-    workstationProxy.GetKeyInjectorIndex(keyIndex);
-    if (!bound || !toWorkstation.BindInterface(keys, static_cast<int32_t>(keyIndex)))
+    rig.proxy.GetKeyInjectorIndex(keyIndex);
+    if (!rig.Bind(keys, keyIndex))
         return false;
 
     Display* direct = X11TestWindowKit::OpenDisplay(display);
@@ -100,13 +74,7 @@ bool Run(const std::string& display)
         },
         rounds);
     XCloseDisplay(direct);
-
-    broker.broker->RemoveClientModule(toWorkstation);
     keys.Unbind();
-    workstationProxy.Unbind();
-    broker.broker->UnregisterService(workstation->WorkstationServer());
-    workstation.reset();
-    broker.broker->UnregisterService(hostServer);
     if (!ran)
         return false;
     Bench::PrintRatio("keys injected through the remote call / XTest calls made directly", rounds.ratios,
