@@ -306,8 +306,9 @@ bool DOF_WSWorkstation::CallerMayInject()
     if (!caller)
         return true;  // this program's own call
     KyScopedLock hold(lock_);
-    if (hostAddress_ && (caller->GetAddress() == hostAddress_->GetAddress() ||
-                         (WSIsLocalAddress(*caller) && WSIsLocalAddress(*hostAddress_))))
+    if (HostOnline() && hostAddress_ &&
+        (caller->GetAddress() == hostAddress_->GetAddress() ||
+         (WSIsLocalAddress(*caller) && WSIsLocalAddress(*hostAddress_))))
         return true;
     Refuse(*caller, "input from a caller other than the bound surface application");
     return false;

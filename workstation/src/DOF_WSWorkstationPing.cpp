@@ -43,6 +43,7 @@ void DOF_WSWorkstation::PingHosts()
             UnbindFromGlasmoorproQV();
         UnbindFromQV();
         bindCount_ = 0;
+        hostAddress_.reset();
     }
     if (secondOnline && !sameHost_) {
         if (Ping(secondHost_)) {
