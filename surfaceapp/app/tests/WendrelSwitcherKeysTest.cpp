@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kStartSeconds = 60;
+constexpr int kLaunchSeconds = 60;
 constexpr int kKeysMs = 15000;
 // The mix unit's "Application" (misc section 10, control 1) and its bank
 // keys (bank section 9: Bank Left control 2, Bank Right control 3).
@@ -51,15 +51,15 @@ protected:
                                      "XDG_RUNTIME_DIR=" + (wendrelHome_.Path() / "run").string(), "DISPLAY=" + display_,
                                      DeravuProcess::LeakOptionsWith(LSAN_SUPPRESSIONS)},
             "/bin/sh");
-        ASSERT_FALSE(wendrel_->WaitForLineWith("Running Wendrel...", kStartSeconds * 1000).empty());
+        ASSERT_FALSE(wendrel_->WaitForLineWith("Running Wendrel...", kLaunchSeconds * 1000).empty());
 
         std::ofstream(home_.Path() / "Deravu.cfg")
             << "<Deravu><Gen><AutoGrabSurfaces>0</AutoGrabSurfaces></Gen><ORDR><MAC_003A" << mac_.text
             << ">ZI Ziv Sim (Switcher)</MAC_003A" << mac_.text << "></ORDR></Deravu>";
         DeravuProcess::EnableLogging(home_.Path());
         deravu_ = std::make_unique<DeravuProcess>(DERAVU_PATH, home_.Path());
-        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kStartSeconds));
-        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "Successfully added local workstation", kStartSeconds));
+        ASSERT_TRUE(deravu_->WaitForLine("100% Startup Complete", kLaunchSeconds));
+        ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "Successfully added local workstation", kLaunchSeconds));
 
         unit_ = std::make_unique<LinePeer>(
             std::vector<std::string>{"--type", "2", "--name", "Switcher", "--mac", mac_.digits},
@@ -70,7 +70,7 @@ protected:
             [&](const std::string& line) {
                 return line.rfind("My Surfaces:", 0) == 0 && line.find(linked) != std::string::npos;
             },
-            kStartSeconds, [] {}))
+            kLaunchSeconds, [] {}))
             << "the unit was never linked";
     }
     void TearDown() override
@@ -83,7 +83,7 @@ protected:
         }
         if (wendrel_ != nullptr) {
             kill(wendrel_->Pid(), SIGTERM);
-            EXPECT_FALSE(wendrel_->WaitForLineWith("Wendrel exiting", kStartSeconds * 1000).empty());
+            EXPECT_FALSE(wendrel_->WaitForLineWith("Wendrel exiting", kLaunchSeconds * 1000).empty());
         }
     }
 
