@@ -19,11 +19,17 @@ public:
     explicit RecordingHost(std::u16string name) : name_(std::move(name)) {}
 
     void GetServiceInfo(tString&, tString&, tString&) override { Note("GetServiceInfo"); }
-    void GetServiceName(tString& name) override { name = name_; }
+    void GetServiceName(tString& name) override { name = Name(); }
     void GetSurfaceName(tString& name) override
     {
-        name = name_;
+        name = Name();
         Note("GetSurfaceName");
+    }
+    // The name the host gives from now on.
+    void Rename(std::u16string name)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        name_ = std::move(name);
     }
     void Ping(bool& alive) override { alive = true; }
     void AppFocusChange(const tString& host, const tString& appSet, uint64_t processId, const std::string& node,
@@ -68,6 +74,11 @@ public:
     }
 
 private:
+    std::u16string Name()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return name_;
+    }
     void Note(const std::string& line)
     {
         std::lock_guard<std::mutex> hold(lock_);

@@ -1,7 +1,7 @@
 // The ping task on a driven clock against a bound in-process surface
 // application: a host that stops answering is unbound at the fourth failed
 // ping and "QV_Name" emptied; a second host that is the same service is not
-// pinged twice and goes with the host.
+// pinged twice and goes with the host; a new name of the host is published.
 #include <gtest/gtest.h>
 
 #include "CWSPingTask.h"
@@ -65,6 +65,16 @@ TEST_F(WSPingTest, TheFourthFailedPingUnbindsTheHostAndEmptiesItsName)
     EXPECT_EQ(hostStub_.pings, 5);
     NextPass();
     EXPECT_EQ(hostStub_.pings, 5) << "an unbound host is not pinged";
+}
+
+TEST_F(WSPingTest, TheHostsNewNameIsPublishedAtTheNextPass)
+{
+    ASSERT_TRUE(Bind());
+    Start();
+    EXPECT_EQ(QVName(), "Studio A");
+    host.Rename(u"Studio B");
+    NextPass();
+    EXPECT_EQ(QVName(), "Studio B");
 }
 
 TEST_F(WSPingTest, AnAnswerInBetweenStartsTheCountAgain)
