@@ -14,13 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "bench/WorkstationRig.h"
 #include "bench/bench_support.h"
-#include "dof_comm/QVNetInterface.h"
-#include "dof_comm/WSWorkstationInterface.h"
-#include "framework/ClientModule.h"
-#include "framework/tests/FakeBroker.h"
-#include "platform/tests/KyTestSettingsHome.h"
-#include "workstation/src/DOF_WSWorkstation.h"
 
 namespace {
 
@@ -29,7 +24,7 @@ using Bench::Clock;
 constexpr int kRounds = 7;
 constexpr int kCallsPerTurn = 400;
 constexpr const char* kHostId = "06-42-00-00-00-01";
-constexpr const char* kHostInstance = "RAZEV_QV bench";
+constexpr const char* kHostInstance = Bench::WorkstationRig::kHostInstance;
 
 // The surface application: notes when each call of either kind arrived.
 class TimingHost : public QVNetOperations {
@@ -85,34 +80,16 @@ double Percentile99(const std::vector<double>& samples)
 
 bool Run()
 {
-    KyTestSettingsHome home;
-    FakeBroker broker;
     TimingHost host;
-    SDOF_QV_Net hostStub(&host);
-    KyDOF::ServerModule hostServer(kHostServiceType, "bench", 1005);
-    hostServer.RegisterStub(&hostStub);
-    if (!broker.RegisterOnline(hostServer))
+    Bench::WorkstationRig rig(kHostId, host);
+    if (!rig.Start())
         return false;
-    broker.DiscoverOwn(kHostInstance);
-
-    auto workstation = std::make_unique<DOF_WSWorkstation>(kHostId);
-    workstation->WorkstationServer().SetServiceName(kHostId);
-    if (!broker.RegisterOnline(workstation->WorkstationServer(), {{"Host_ID", kHostId}, {"QV_Name", ""}}))
-        return false;
-    const std::string workstationInstance = std::string(kWorkstationServiceType) + " " + kHostId;
-    broker.DiscoverOwn(workstationInstance);
-    KyDOF::ClientModule toWorkstation(kWorkstationServiceType, workstationInstance);
+    FakeBroker& broker = rig.broker;
+    IDOF_WSWorkstation& workstationProxy = rig.proxy;
     KyDOF::ClientModule toHost(kHostServiceType, kHostInstance);
-    IDOF_WSWorkstation workstationProxy;
     IDOF_QV_Net hostProxy;
-    if (!broker.broker->AddClientModule(toWorkstation) || !broker.broker->AddClientModule(toHost) ||
-        !toWorkstation.WaitForState(KyDOF::ClientModule::kOnline, 5000) ||
-        !toHost.WaitForState(KyDOF::ClientModule::kOnline, 5000) || !toWorkstation.BindInterface(workstationProxy, 0) ||
+    if (!broker.broker->AddClientModule(toHost) || !toHost.WaitForState(KyDOF::ClientModule::kOnline, 5000) ||
         !toHost.BindInterface(hostProxy, 0))
-        return false;
-    bool bound = false;
-    workstationProxy.BindToQV(kHostInstance, bound);
-    if (!bound)
         return false;
 
     uint64_t node = 0;
@@ -156,13 +133,8 @@ bool Run()
     Bench::PrintRatio("node notice forwarded p50 / bare one-way p50", p50, "");
     Bench::PrintRatio("node notice forwarded p99 / bare one-way p99", p99, "");
 
-    broker.broker->RemoveClientModule(toWorkstation);
     broker.broker->RemoveClientModule(toHost);
-    workstationProxy.Unbind();
     hostProxy.Unbind();
-    broker.broker->UnregisterService(workstation->WorkstationServer());
-    workstation.reset();
-    broker.broker->UnregisterService(hostServer);
     return true;
 }
 

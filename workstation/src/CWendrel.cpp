@@ -30,9 +30,9 @@ void TransportDiagnosticCallback(int severity, const char* file, int line, const
         QLS::Log(QLS::kTags<QLS::kError, kWSCategoryError>, "%s", text);
 }
 
-CWendrel::CWendrel(std::unique_ptr<WSProcessFacts> facts) : hostId_(KyDOF::KyHostId())
+CWendrel::CWendrel(std::unique_ptr<WSProcessFacts> facts, WSInputDevices devices) : hostId_(KyDOF::KyHostId())
 {
-    service_ = std::make_unique<DOF_WSWorkstation>(hostId_, std::move(facts));
+    service_ = std::make_unique<DOF_WSWorkstation>(hostId_, std::move(facts), std::move(devices));
     KyDOFInstallErrorReporter(&Report, nullptr);
     KyDOF::BonjORB::Create();
     KyDOF::BonjORB* broker = KyDOF::BonjORB::Instance();
@@ -42,6 +42,7 @@ CWendrel::CWendrel(std::unique_ptr<WSProcessFacts> facts) : hostId_(KyDOF::KyHos
 
 CWendrel::~CWendrel()
 {
+    pingTask_.Stop();
     service_.reset();
     KyDOFInstallErrorReporter(nullptr, nullptr);
 }
@@ -73,6 +74,7 @@ int CWendrel::Start()
         RegisterOnline(service_->ObserverServer(), txt, "Error registering Wendrel Node Observer service",
                        "Timeout waiting for Wendrel Node Observer to go online");
         CallNodeCreatedForEachRegisteredLocalNode();
+        pingTask_.Start(*service_);
         return 0;
     } catch (const CDOFError& error) {
         QLS::Log(QLS::kTags<QLS::kError, kWSCategoryError>, "%s", error.what());
@@ -95,6 +97,7 @@ void CWendrel::RegisterOnline(KyDOF::ServerModule& server, KyTXTMap txt, const c
 
 void CWendrel::Stop()
 {
+    pingTask_.Stop();
     if (KyDOF::BonjORB* broker = KyDOF::BonjORB::Current(); broker != nullptr) {
         service_->ReleaseHosts();
         broker->UnregisterService(service_->WorkstationServer());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "CWSPingTask.h"
 #include "DOF_WSWorkstation.h"
 #include "framework/KyTXTRecord.h"
 
@@ -16,8 +17,9 @@ public:
     static constexpr int32_t kOnlineWaitMilliseconds = 10000;
     static constexpr int32_t kNodeWaitMilliseconds = 5000;
 
-    // facts: the process seam of the application table (null: this computer's).
-    explicit CWendrel(std::unique_ptr<WSProcessFacts> facts = nullptr);
+    // facts: the process seam of the application table (null: this
+    // computer's). devices: what the injectors send to.
+    explicit CWendrel(std::unique_ptr<WSProcessFacts> facts = nullptr, WSInputDevices devices = {});
     ~CWendrel();
 
     CWendrel(const CWendrel&) = delete;
@@ -25,7 +27,8 @@ public:
 
     // 0 when both services are online, 1 otherwise (the reason is logged).
     int Start();
-    // Withdraws the workstation service and destroys the broker.
+    // Stops the ping task, withdraws the workstation service and destroys
+    // the broker.
     void Stop();
 
     // The TXT record both services are registered with.
@@ -45,6 +48,7 @@ private:
 
     std::string hostId_;
     std::unique_ptr<DOF_WSWorkstation> service_;
+    CWSPingTask pingTask_;
 };
 
 // The transport's reports, logged: severity 0 as Info, 1 and 2 as errors.

@@ -5,8 +5,10 @@
 #include <fstream>
 
 #include "WSCaller.h"
+#include "WSKeyInjectorStub.h"
 #include "WSLogCategories.h"
 #include "framework/BonjORB.h"
+#include "framework/Connection.h"
 #include "platform/CKyRegistry.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KyProcess.h"
@@ -44,8 +46,11 @@ std::u16string KernelRelease()
 
 }  // namespace
 
-DOF_WSWorkstation::DOF_WSWorkstation(std::string hostId, std::unique_ptr<WSProcessFacts> facts)
+DOF_WSWorkstation::DOF_WSWorkstation(std::string hostId, std::unique_ptr<WSProcessFacts> facts, WSInputDevices devices)
     : hostId_(std::move(hostId)),
+      keyInjector_(std::move(devices.keyboard), devices.keyboardError, std::move(devices.clock),
+                   [this] { return CallerMayInject(); }),
+      mouseInjector_(std::move(devices.mouse), [this] { return CallerMayInject(); }),
       facts_(facts != nullptr ? std::move(facts) : std::make_unique<WSSystemProcessFacts>()),
       table_(*facts_)
 {
@@ -55,7 +60,7 @@ DOF_WSWorkstation::DOF_WSWorkstation(std::string hostId, std::unique_ptr<WSProce
     workstationServer_.SetPriority(kWorkstationPriority);
     workstationServer_.SetThreadRunWrapper(std::make_unique<KyThreadCrashReport::RunWrapperCrashReport>());
     workstationStub_ = std::make_unique<WSCallerStub<SDOF_WSWorkstation>>(this);
-    keyStub_ = std::make_unique<WSCallerStub<SDOF_WSKeyEventInjector>>(&keyInjector_);
+    keyStub_ = std::make_unique<WSKeyInjectorStub>(&keyInjector_);
     mouseStub_ = std::make_unique<WSCallerStub<SDOF_WSMouseEventInjector>>(&mouseInjector_);
     workstationServer_.RegisterStub(workstationStub_.get());
     keyIndex_ = workstationServer_.RegisterStub(keyStub_.get());
@@ -124,6 +129,9 @@ bool DOF_WSWorkstation::BindToQV(const std::string& serviceInstanceName)
     bool result = false;
     if (!HostOnline() && CallerMayBind(serviceInstanceName) && BindModule(hostModule_, host_, serviceInstanceName)) {
         ++bindCount_;
+        // A host in this process is reached without a connection.
+        const KyDOF::Connection* connection = hostModule_.GetConnection();
+        hostAddress_ = connection != nullptr ? connection->GetPeerAddress() : KySocketAddress(127, 0, 0, 1);
         // A host that cannot tell its name stays bound; its name stays unset.
         tString name;
         host_.GetSurfaceName(name);
@@ -145,6 +153,7 @@ void DOF_WSWorkstation::UnbindFromQV()
     ClearQVNameTXT();
     if (HostOnline() && UnbindModule(hostModule_)) {
         --bindCount_;
+        hostAddress_.reset();
         bindingChanged_ = true;
         hostModule_.SetServiceName(std::string());
         host_.Unbind();
@@ -195,12 +204,6 @@ void DOF_WSWorkstation::ReleaseHosts()
         broker->RemoveClientModule(*module);
     host_.Unbind();
     secondHost_.Unbind();
-}
-
-int32_t DOF_WSWorkstation::BindCount()
-{
-    KyScopedLock hold(lock_);
-    return bindCount_;
 }
 
 bool DOF_WSWorkstation::TakeBindingChanged()
@@ -294,6 +297,20 @@ bool DOF_WSWorkstation::CallerIsLocal()
     if (!caller || WSIsLocalAddress(*caller))
         return true;
     Refuse(*caller, "a node notice from another computer");
+    return false;
+}
+
+bool DOF_WSWorkstation::CallerMayInject()
+{
+    const std::optional<KySocketAddress> caller = WSCurrentCaller();
+    if (!caller)
+        return true;  // this program's own call
+    KyScopedLock hold(lock_);
+    if (HostOnline() && hostAddress_ &&
+        (caller->GetAddress() == hostAddress_->GetAddress() ||
+         (WSIsLocalAddress(*caller) && WSIsLocalAddress(*hostAddress_))))
+        return true;
+    Refuse(*caller, "input from a caller other than the bound surface application");
     return false;
 }
 

@@ -12,8 +12,10 @@
 // before it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,10 +42,15 @@ public:
     static constexpr int32_t kWorkstationPriority = 1010;
     static constexpr int32_t kObserverPriority = 1005;
 
+    // Failed pings in a row after which a host is unbound.
+    static constexpr int32_t kPingFailuresTolerated = 3;
+
     // hostId: the workstation's host id (MAC text), the description's MAC
     // address. facts: the process seam of the application table (null: this
-    // computer's).
-    explicit DOF_WSWorkstation(std::string hostId, std::unique_ptr<WSProcessFacts> facts = nullptr);
+    // computer's). devices: what the injectors send to (none: they inject
+    // nothing).
+    explicit DOF_WSWorkstation(std::string hostId, std::unique_ptr<WSProcessFacts> facts = nullptr,
+                               WSInputDevices devices = {});
     ~DOF_WSWorkstation() override;
 
     DOF_WSWorkstation(const DOF_WSWorkstation&) = delete;
@@ -100,9 +107,16 @@ public:
     KyDOF::ServerModule& WorkstationServer() { return workstationServer_; }
     KyDOF::ServerModule& ObserverServer() { return observerServer_; }
     const std::string& GetHostId() const { return hostId_; }
-    // The bind count (successful BindToQV not undone) and the flag every
-    // bind and unbind sets, read and cleared by the ping routine.
-    int32_t BindCount();
+    // One pass of the ping task: pings the bound host and the second host
+    // (unless it is the same service), keeps "QV_Name" equal to the host's
+    // name and unbinds a host that failed more than kPingFailuresTolerated
+    // pings in a row or whose module is no longer online.
+    void PingHosts();
+
+    // The bind count (successful BindToQV not undone; read without the
+    // object lock by the application monitor) and the flag every bind and
+    // unbind sets, read and cleared by the ping routine.
+    int32_t BindCount() const { return bindCount_.load(); }
     bool TakeBindingChanged();
     // The ignore list as it stands.
     std::vector<std::u16string> IgnoredApplications();
@@ -113,6 +127,10 @@ private:
     // notice only from this computer. A refused caller is logged once.
     bool CallerMayBind(const std::string& serviceInstanceName);
     bool CallerIsLocal();
+    // Whether the caller of the call being dispatched may inject keys and
+    // mouse input: this program itself, or a caller from the bound host's
+    // address (any of this computer's when the host runs here).
+    bool CallerMayInject();
     void Refuse(const KySocketAddress& caller, const char* what);
     // Adds, waits for and binds a host module; false when any step fails.
     bool BindModule(KyDOF::ClientModule& module, IDOF_QV_Net& proxy, const std::string& serviceInstanceName);
@@ -121,8 +139,13 @@ private:
 
     std::string hostId_;
     KyLock lock_{"DOF_WSWorkstation"};
-    int32_t bindCount_ KY_GUARDED_BY(lock_) = 0;
+    std::atomic<int32_t> bindCount_{0};
     bool bindingChanged_ KY_GUARDED_BY(lock_) = false;
+    bool sameHost_ KY_GUARDED_BY(lock_) = false;
+    int32_t hostFailures_ KY_GUARDED_BY(lock_) = 0;
+    int32_t secondHostFailures_ KY_GUARDED_BY(lock_) = 0;
+    // The bound host's address, none while unbound.
+    std::optional<KySocketAddress> hostAddress_ KY_GUARDED_BY(lock_);
     IDOF_QV_Net host_;
     KyDOF::ClientModule hostModule_{kHostServiceType, ""};
     IDOF_QV_Net secondHost_;

@@ -19,11 +19,17 @@ public:
     explicit RecordingHost(std::u16string name) : name_(std::move(name)) {}
 
     void GetServiceInfo(tString&, tString&, tString&) override { Note("GetServiceInfo"); }
-    void GetServiceName(tString& name) override { name = name_; }
+    void GetServiceName(tString& name) override { name = Name(); }
     void GetSurfaceName(tString& name) override
     {
-        name = name_;
+        name = Name();
         Note("GetSurfaceName");
+    }
+    // The name the host gives from now on.
+    void Rename(std::u16string name)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        name_ = std::move(name);
     }
     void Ping(bool& alive) override { alive = true; }
     void AppFocusChange(const tString& host, const tString& appSet, uint64_t processId, const std::string& node,
@@ -68,6 +74,11 @@ public:
     }
 
 private:
+    std::u16string Name()
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        return name_;
+    }
     void Note(const std::string& line)
     {
         std::lock_guard<std::mutex> hold(lock_);
@@ -90,7 +101,8 @@ private:
     std::vector<std::string> calls_;
 };
 
-// The host's stub, which may be told to leave GetSurfaceName unanswered.
+// The host's stub, which may be told to leave GetSurfaceName or Ping
+// unanswered.
 class RecordingHostStub : public SDOF_QV_Net {
 public:
     using SDOF_QV_Net::SDOF_QV_Net;
@@ -98,7 +110,14 @@ public:
     {
         if (withholdName && packet.methodNumber == QVNetMethods::GetSurfaceName::kNumber)
             return KyDOF::kDispatchNoMethod;
+        if (packet.methodNumber == QVNetMethods::Ping::kNumber) {
+            ++pings;
+            if (withholdPing)
+                return KyDOF::kDispatchNoMethod;
+        }
         return SDOF_QV_Net::Dispatch(packet);
     }
     std::atomic<bool> withholdName{false};
+    std::atomic<bool> withholdPing{false};
+    std::atomic<int> pings{0};  // the pings that arrived, answered or not
 };

@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(broker.RegisterOnline(hostServer_));
         broker.DiscoverOwn(kHostInstance);
 
-        workstation = std::make_unique<DOF_WSWorkstation>(kHostId, std::make_unique<FakeProcessFacts>(facts));
+        workstation =
+            std::make_unique<DOF_WSWorkstation>(kHostId, std::make_unique<FakeProcessFacts>(facts), std::move(devices));
         workstation->WorkstationServer().SetServiceName(kHostId);
         ASSERT_TRUE(broker.RegisterOnline(workstation->WorkstationServer(),
                                           {{"Host_ID", kHostId}, {"Razev_BE_Ver", "2"}, {"QV_Name", ""}}));
@@ -70,6 +71,8 @@ protected:
     std::map<uint64_t, FakeProcessFacts::Process> facts = {{777, {u"TestDAW", false, 0, 0}},
                                                            {4242, {u"CalderHUI", true, 1, 0}}};
     RecordingHost host{u"Studio A"};
+    // What the injectors send to; a test sets them before SetUp.
+    WSInputDevices devices;
     std::unique_ptr<DOF_WSWorkstation> workstation;
     std::string workstationInstance;
     std::unique_ptr<KyDOF::ClientModule> link;

@@ -1,17 +1,20 @@
 // Wendrel: the workstation client. It publishes this computer as a
 // workstation that a surface application can bind, tells it which protocol
-// nodes run here and which application has the focus, and runs until the
-// program message "KILL_RAZEV_APPLICATIONS", SIGTERM or SIGINT.
+// nodes run here and which application has the focus, types and points what
+// it sends, and runs until the program message "KILL_RAZEV_APPLICATIONS",
+// SIGTERM, SIGINT or the tray menu's Quit.
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "CAppMonitorThread.h"
 #include "CDOFError.h"
 #include "CWendrel.h"
 #include "WSLogCategories.h"
@@ -23,6 +26,8 @@
 #include "platform/KyVersionNote.h"
 #include "platform/QLSLog.h"
 #include "platform/QLSLogManager.h"
+#include "workstation/injectx11/X11InputDevices.h"
+#include "workstation/tray/WendrelTray.h"
 
 KY_PROGRAM_VERSION(2, 6, 0, 0);
 
@@ -48,12 +53,15 @@ void Info(const char* text)
     QLS::Log(QLS::kTags<QLS::kInfo, kWSCategory>, "%s", text);
 }
 
-// No display to put a box on: the box's text goes to standard error and the log.
+// A message box where there is a screen; the text goes to the log in any
+// case, and to standard error without a box.
 void Alert(const std::string& text)
 {
+    QLS::Log(QLS::kTags<QLS::kError, kWSCategoryError>, "%s", text);
+    if (QCoreApplication::instance() != nullptr && ShowWendrelAlert(text))
+        return;
     std::fprintf(stderr, "%s\n", text.c_str());
     std::fflush(stderr);
-    QLS::Log(QLS::kTags<QLS::kError, kWSCategoryError>, "%s", text);
 }
 
 void RaisePriority()
@@ -86,7 +94,7 @@ int Finish(int code)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
     // Before any thread starts, so that every thread inherits the mask.
     const sigset_t stop = KyStopSignals();
@@ -106,11 +114,17 @@ int main()
         return kExitFailed;
     }
     KyProgramMessageSocket messages(kProgramName);
+    // The Qt loop, the icon and the boxes where there is an X display; the
+    // plain wait without one.
+    std::unique_ptr<WSForegroundWindows> windows = OpenX11ForegroundWindows(std::string());
+    std::unique_ptr<QApplication> application;
+    if (windows->Available())
+        application = std::make_unique<QApplication>(argc, argv);
 
     std::unique_ptr<CWendrel> wendrel;
     int code = 0;
     try {
-        wendrel = std::make_unique<CWendrel>();
+        wendrel = std::make_unique<CWendrel>(nullptr, OpenInputDevices(std::string()));
         if (!wendrel->DNSServicesReachable()) {
             Alert(kNoDNSServices);
             wendrel->Stop();
@@ -122,8 +136,18 @@ int main()
         Info("Running Wendrel...");
         if (wendrel->Start() != 0)
             throw CDOFError("Error starting up Wendrel");
-        RunUntilKilled(messages, signals);
+        CAppMonitorThread monitor(wendrel->Service(), std::move(windows));
+        monitor.Start();
+        if (application != nullptr) {
+            WendrelTray tray;
+            tray.Run(
+                messages.IsOpen() ? messages.Descriptor() : -1, [&] { return messages.Receive(0) == kKillMessage; },
+                signals);
+        } else {
+            RunUntilKilled(messages, signals);
+        }
         Info("Stopping Wendrel...");
+        monitor.Stop();
     } catch (const CDOFError& error) {
         Alert(std::string(kNetworkProblem) + error.what());
         code = kExitFailed;
@@ -135,6 +159,7 @@ int main()
         wendrel->Stop();
         wendrel.reset();
     }
+    application.reset();
     if (signals >= 0)
         close(signals);
     return Finish(code);
