@@ -25,8 +25,9 @@ constexpr uint32_t kVocalGain = 1001;
 // A round takes 1.1 to 1.4 s under the address sanitiser, most of it in
 // two freezes: H's stop and its start each freeze Deravu's attached node,
 // which answers "not yet" at the first pass and is frozen at the next, 500 ms
-// later. 200 rounds would add more than two minutes to the peer stage.
-constexpr int kRestarts = 100;
+// later: 200 rounds take four to five minutes, hence the road tests' longer
+// time-out.
+constexpr int kRestarts = 200;
 
 // A CONTROL message the unit received for strip section s's first key LED
 // (the key on the fader's own switch) with that value.
