@@ -229,6 +229,15 @@ void CSurfaceUnits::AddSurfaces(const Units& units, int flags)
         PostToWorker([this, units, flags] { AddSurfaces(units, flags); });
         return;
     }
+    // Behind an operation under way a request waits its turn, joining an
+    // add waiting there, before any of its units is linked.
+    if (!bypassLinkQueue_) {
+        KyScopedLock held(KyGlobalAppLock());
+        if (clutch_.Count() != 0) {
+            Defer(kAdd, units, flags);
+            return;
+        }
+    }
     // A unit not linked yet is linked first, off the worker and with the
     // clutch engaged; the request is added, together, once the outcome of
     // each of its links is known. A unit whose link another request makes
