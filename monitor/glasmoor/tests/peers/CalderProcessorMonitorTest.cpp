@@ -194,8 +194,8 @@ TEST_F(CalderProcessorMonitorTest, AKnobsLevelSetsItsDestinationByTheKnobTaper)
         float gain;
     };
     // Entry 356 is -20 dB: 10^(-20 * 5.4625 / 109).
-    const Row rows[] = {{Monitor::kMain, 0, 0.0F},       {Monitor::kMain, 436, 1.0F}, {Monitor::kMain, 356, 0.09952F},
-                        {Monitor::kMon1, 356, 0.09952F}, {Monitor::kMon2, 436, 1.0F}, {Monitor::kMon2, 0, 0.0F}};
+    const Row rows[] = {{Monitor::kMain, 0, 0.0F},       {Monitor::kMain, 436, 1.0F}, {Monitor::kMain, 356, 0.09947F},
+                        {Monitor::kMon1, 356, 0.09947F}, {Monitor::kMon2, 436, 1.0F}, {Monitor::kMon2, 0, 0.0F}};
     for (const Row& r : rows) {
         Surface(r.id, Monitor::kLevelPrimitive, r.index);
         const int32_t destination = r.id == Monitor::kMain ? 0 : r.id == Monitor::kMon1 ? 1 : 2;
@@ -207,7 +207,7 @@ TEST_F(CalderProcessorMonitorTest, AKnobsLevelSetsItsDestinationByTheKnobTaper)
     Surface(Monitor::kDimKnob, Monitor::kLevelPrimitive, 356);
     float dim = 0.0F;
     ASSERT_EQ(api_.VAIGetDimLevel(&dim), kVAIOk);
-    EXPECT_NEAR(dim, 0.09952F, 0.00005F);
+    EXPECT_NEAR(dim, 0.09947F, 0.00002F);
 }
 
 TEST_F(CalderProcessorMonitorTest, TheTalkKnobChangesOnlyTheTalkbackRecordsLevel)
@@ -221,7 +221,7 @@ TEST_F(CalderProcessorMonitorTest, TheTalkKnobChangesOnlyTheTalkbackRecordsLevel
     Surface(Monitor::kTalk, Monitor::kLevelPrimitive, 356);
     VAITalkbackRecord now{};
     ASSERT_EQ(api_.VAIGetTalkbackInfo(&now), kVAIOk);
-    EXPECT_NEAR(now.level, 0.09952F, 0.00005F);
+    EXPECT_NEAR(now.level, 0.09947F, 0.00002F);
     EXPECT_STREQ(now.name, "Booth");
     EXPECT_EQ(now.sends[1], 1);
     EXPECT_EQ(now.modes[0], 2);
