@@ -1,7 +1,8 @@
 // Glasmoor, headless, as a process of its own on simulated hardware: its
 // single instance, the larger controller that keeps it out, the driver
-// selector it starts when the driver fails, the ports it opens, and the
-// set-up it saves when it is asked to end.
+// selector it starts when the driver fails, the ports it opens, the
+// set-up it saves when it is asked to end, its monitor node as a surface
+// sees it, and its run without the protocol library.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -258,7 +259,7 @@ int BrowserOf(SurfacePeer& surface, pid_t pid)
 
 }  // namespace
 
-TEST_F(GlasmoorTest, ASurfaceOnTheMonitorNodeSetsTheControlRoomLevel)
+TEST_F(GlasmoorTest, ASurfaceOnTheMonitorNodeSetsLevelFormatCutAndSpeakerSet)
 {
     auto glasmoor = Start();
     ASSERT_FALSE(glasmoor->WaitForLineWith("Glasmoor: running", kLineMs).empty());
@@ -284,6 +285,12 @@ TEST_F(GlasmoorTest, ASurfaceOnTheMonitorNodeSetsTheControlRoomLevel)
     ASSERT_EQ(surface.Status("ctlattr 0 35 1"), 0);
     ASSERT_EQ(surface.Status("control surf 0 13"), 0);
     ASSERT_EQ(surface.Status("ctlattr 1 35 7"), 0);
+    // A switch array of the layout code of "Folddown", with its three members
+    // (controls 3, 4 and 5).
+    ASSERT_EQ(surface.Status("control surf 0 14"), 0);
+    ASSERT_EQ(surface.Status("ctlattr 2 35 20"), 0);
+    for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(surface.Status("member 2"), 0);
     ASSERT_EQ(surface.Status("assign " + Field(pbrowser, "pbrowser") + " 0 0"), 0);
     const std::string mirrored = surface.Command("prims 0");
     EXPECT_NE(mirrored.find("\"size\":437"), std::string::npos) << mirrored;
@@ -315,6 +322,25 @@ TEST_F(GlasmoorTest, ASurfaceOnTheMonitorNodeSetsTheControlRoomLevel)
         ASSERT_EQ(surface.Status("primrequest 0 0 " + std::to_string(l.index)), 0);
         EXPECT_EQ(levelBecomes(l.millilevel), std::to_string(l.millilevel)) << l.index;
     }
+    const auto formatBecomes = [&](int expected) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        std::string format;
+        do {
+            if (!vai.WriteLine("getformat 0"))
+                break;
+            format = Field(vai.WaitForLineWith("\"kind\":\"result\"", kLineMs), "format");
+            if (format == std::to_string(expected))
+                break;
+            std::this_thread::yield();
+        } while (std::chrono::steady_clock::now() < deadline);
+        return format;
+    };
+    // "5.1" on, then "Stereo" on: formats 6 and 2; "Stereo" off sends nothing.
+    ASSERT_EQ(surface.Status("primrequest 5 0 1"), 0);
+    EXPECT_EQ(formatBecomes(6), "6");
+    ASSERT_EQ(surface.Status("primrequest 4 0 1"), 0);
+    EXPECT_EQ(formatBecomes(2), "2");
+    ASSERT_EQ(surface.Status("primrequest 4 0 0"), 0);
     // The knob's push switch cuts; the speaker set switch selects its set.
     ASSERT_EQ(surface.Status("primrequest 0 3 1"), 0);
     ASSERT_EQ(surface.Status("primrequest 1 0 1"), 0);
@@ -329,5 +355,6 @@ TEST_F(GlasmoorTest, ASurfaceOnTheMonitorNodeSetsTheControlRoomLevel)
     ASSERT_NE(at, std::string::npos) << saved;
     const std::string hex = saved.substr(at + 5, 32);
     EXPECT_EQ(hex.substr(0, 8), "01000000") << "speaker set 1: " << hex;
+    EXPECT_EQ(hex.substr(8, 8), "02000000") << "format 2: " << hex;
     EXPECT_EQ(hex.substr(18, 2), "01") << "cut: " << hex;
 }
