@@ -1,4 +1,4 @@
-#include "KWVLevelScales.h"
+#include "monitor/controller/KWVLevelScales.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "CKWVLevelSliderModel.h"
-#include "KWVLevelScales.h"
+#include "monitor/controller/KWVLevelScales.h"
 
 namespace {
 

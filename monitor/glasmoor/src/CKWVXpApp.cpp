@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <vector>
 
+#include "client/RazevManager.h"
 #include "monitor/asiohost/AsioHost.h"
 
 namespace {
 
 constexpr const char* kDriverName = "Glasmoor";
 constexpr const char* kLoadFailed = "Error loading RAZEV ASIO driver.";
+constexpr int32_t kLibraryPriority = 2;
+constexpr uint32_t kFriendlyNameKey = 1;
 
 void WaitForChild(pid_t child)
 {
@@ -103,7 +106,37 @@ bool CKWVXpApp::InitInstance()
     int32_t reportedOutputs = 0;
     if (ASIOGetChannels(&reportedInputs, &reportedOutputs) == ASE_OK)
         setup_.virtualOutputCount = reportedOutputs;
+    CreateProtocolNode();
     return true;
+}
+
+void CKWVXpApp::CreateProtocolNode()
+{
+    if (RazevManager::Initialize(kLibraryPriority, kRazevInterfaceRevision) != 0)
+        return;
+    node_ = std::make_unique<CKWVXpKyNode>();
+    node_->Freeze();
+    node_->SetPersistenceID(u"KWX-MonitorNode");
+    node_->SetAttributeInt32String(kFriendlyNameKey, u"Glasmoor", 0);
+    processor_ = std::make_unique<CalderProcessorMonitor>();
+    node_->RegisterProcessor(processor_.get());
+    // Before the node is registered, so that no surface's change finds the
+    // processor without the driver's functions.
+    processor_->SetSetup(&setup_);
+    node_->Thaw();
+    if (Razev* library = Razev::GetInstance())
+        library->RegisterNode(node_.get(), u"");
+}
+
+void CKWVXpApp::DestroyProtocolNode()
+{
+    if (node_ == nullptr)
+        return;
+    node_->UnregisterProcessor(processor_.get());
+    processor_.reset();
+    if (Razev* library = Razev::GetInstance())
+        library->UnregisterNode(node_.get());
+    node_.reset();
 }
 
 void CKWVXpApp::SaveSetup()
@@ -114,6 +147,7 @@ void CKWVXpApp::SaveSetup()
 
 void CKWVXpApp::ExitInstance()
 {
+    DestroyProtocolNode();
     if (vaiOpen_) {
         vaiOpen_ = false;
         vai_.Unbind();

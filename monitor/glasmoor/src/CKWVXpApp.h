@@ -1,7 +1,8 @@
 // CKWVXpApp: the monitor controller's application: it loads the virtual
 // driver as a host (the driver takes its master role here), binds the
 // monitor-control functions, restores the set-up, opens the enabled
-// hardware ports, and takes it all down again at exit.
+// hardware ports, publishes the monitor section to the surfaces, and takes
+// it all down again at exit.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "CKWVXpKyNode.h"
+#include "CalderProcessorMonitor.h"
 #include "monitor/controller/CKWVSetupBlock.h"
 #include "monitor/controller/CVspAPI.h"
 #include "platform/KyRunningMutex.h"
@@ -32,14 +35,24 @@ public:
     void SaveSetup();
 
     const CKWVSetupBlock& Setup() const { return setup_; }
+    // The published node and its processor; null when the protocol library
+    // could not be started.
+    CKWVXpKyNode* Node() const { return node_.get(); }
+    CalderProcessorMonitor* Processor() const { return processor_.get(); }
 
 private:
     bool LoadAndInitialise();
+    // The node "KWX-MonitorNode" with the monitor processor; without the
+    // protocol library the controller runs without them.
+    void CreateProtocolNode();
+    void DestroyProtocolNode();
 
     Alert alert_;
     CVspAPI vai_;
     CKWVSetupBlock setup_;
     std::unique_ptr<KyRunningMutex> running_;
+    std::unique_ptr<CKWVXpKyNode> node_;
+    std::unique_ptr<CalderProcessorMonitor> processor_;
     bool vaiOpen_ = false;
     bool driverList_ = false;
 };
