@@ -17,6 +17,7 @@
 //                                          the sink last; each printed as an "answer" line
 //   float ID VALUE | bool ID 0|1 | name ID TEXT   a parameter's value or name
 //                                          (class 3 codes 1 and 10) to the last object
+//   valuetext ID TEXT                      a parameter's value as text (class 3 code 16)
 //   block ID HEX                           a parameter's data block (class 3 code 1)
 #include <dlfcn.h>
 
@@ -106,6 +107,7 @@ public:
             {"float", "ID VALUE", 2, &Session::HostFloat},
             {"bool", "ID 0|1", 2, &Session::HostBool},
             {"name", "ID TEXT", 2, &Session::HostName},
+            {"valuetext", "ID TEXT", 2, &Session::HostValueText},
             {"block", "ID HEX", 2, &Session::HostBlock},
         };
         return commands;
@@ -345,15 +347,18 @@ private:
         if (IRwKIVASTransport* object = Parameter(words, id, result))
             Message(object, kKivasClassParameter, kKivasParameterValue, id, kKivasValueBlock, data, &result);
     }
-    void HostName(const PeerWords& words, JsonLine& result)
+    // The words from the third on, a space between, as a text of that code.
+    void HostText(const PeerWords& words, uint32_t code, JsonLine& result)
     {
         uint32_t id = 0;
         const std::string text = RazevPeer::JoinWords(words, 2);
         std::vector<uint8_t> data(text.begin(), text.end());
         data.push_back(0);
         if (IRwKIVASTransport* object = Parameter(words, id, result))
-            Message(object, kKivasClassParameter, kKivasParameterName, id, kKivasValueText, data, &result);
+            Message(object, kKivasClassParameter, code, id, kKivasValueText, data, &result);
     }
+    void HostName(const PeerWords& words, JsonLine& result) { HostText(words, kKivasParameterName, result); }
+    void HostValueText(const PeerWords& words, JsonLine& result) { HostText(words, kKivasParameterValueText, result); }
     void List(const PeerWords& words, JsonLine& result)
     {
         IRwKIVASTransport* object = Object(words, 1, result);

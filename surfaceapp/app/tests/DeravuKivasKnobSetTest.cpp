@@ -92,9 +92,7 @@ TEST_F(DeravuKivasKnobSetTest, ScreenKnobsTurnTheEqualisersFirstBandAndTheHostsT
         "00070002"
         "00000000");
     ASSERT_FALSE(h_->Line(HostTouch(kBand5Frequency, false)).empty()) << "H never saw the release";
-    const std::string text = "1000 Hz";
-    const std::string answer = h_->Command("send 1 3 16 " + std::to_string(kBand5Frequency) + " 3 " +
-                                           HostHexBytes(text.c_str(), text.size() + 1));
+    const std::string answer = h_->Command("valuetext " + std::to_string(kBand5Frequency) + " 1000 Hz");
     ASSERT_EQ(answer.find("\"error\""), std::string::npos) << answer;
     TouchAndTurn();
     const float moved = NextHostFloat(*h_, kBand5Frequency);
@@ -227,7 +225,7 @@ TEST_F(DeravuKivasCurveTest, TheUnitsTurnAndTheHostsTextMoveTheEqualisersCurve)
         return;
     // The host gives its knobs' values as value texts (code 16).
     const auto ValueText = [](uint32_t id, const std::string& text) {
-        return "send 1 3 16 " + std::to_string(id) + " 3 " + HostHexBytes(text.c_str(), text.size() + 1);
+        return "valuetext " + std::to_string(id) + " " + text;
     };
     for (const std::string& command : {ValueText(kBand5Gain, "12.0 dB"), "bool " + std::to_string(kBand5On) + " 1"}) {
         const std::string answer = h_->Command(command);

@@ -1,6 +1,6 @@
 // HostMessageLines: the lines the simulated host H prints for the
-// adapter's class 3 messages, found by their header text: touch messages
-// and the next Float of a parameter.
+// adapter's class 3 messages, found by their header text: Bool messages
+// such as touches, and the next Float of a parameter.
 #pragma once
 
 #include <cmath>
@@ -39,17 +39,23 @@ inline std::string HostHeader(uint32_t code, uint32_t id, uint32_t length)
            HostHex(length);
 }
 
-inline std::string HostTouch(uint32_t id, bool on)
+// A Bool message of that code and parameter, as H prints it.
+inline std::string HostBool(uint32_t code, uint32_t id, bool on)
 {
-    return HostHeader(5, id, 1) + HostHex(uint16_t{1}) + "\",\"class\":3,\"code\":5,\"data\":\"" + (on ? "01" : "00") +
-           "\"";
+    return HostHeader(code, id, 1) + HostHex(uint16_t{1}) + "\",\"class\":3,\"code\":" + std::to_string(code) +
+           ",\"data\":\"" + (on ? "01" : "00") + "\"";
 }
 
-// The value of the next Float message for that parameter H prints; NaN
-// when none comes.
-inline float NextHostFloat(LinePeer& h, uint32_t id)
+inline std::string HostTouch(uint32_t id, bool on)
 {
-    const std::string line = h.Line(HostHeader(1, id, 4) + HostHex(uint16_t{2}));
+    return HostBool(5, id, on);
+}
+
+// The value of the next Float message of that code (a value by default)
+// for that parameter H prints; NaN when none comes.
+inline float NextHostFloat(LinePeer& h, uint32_t id, uint32_t code = 1)
+{
+    const std::string line = h.Line(HostHeader(code, id, 4) + HostHex(uint16_t{2}));
     const std::string key = "\"data\":\"";
     const size_t at = line.find(key);
     if (at == std::string::npos || line.size() < at + key.size() + 8)

@@ -170,8 +170,9 @@ TEST_F(HostSimKnobPagesTest, PannerStripsPublishTheirPanPagesAndTheirJoysticks)
 
 // The insert slots of a strip: a VST plug-in in slot 2, a second channel
 // tool set in slot 1 and a plug-in without a row in slot 3 hang their own
-// sets under the selectors of the root set; a slot and an index out of
-// range publish nothing.
+// sets under the selectors of the root set; the VST plug-in's automation
+// read mode is claimed without a cell; a slot and an index out of range
+// publish nothing. H exits leak-clean (TearDown).
 TEST_F(HostSimKnobPagesTest, InsertSlotsPublishTheirSelectorsAndThePlugInSets)
 {
     host_->Run(std::string("load ") + KIVASLINK_PATH);
