@@ -13,6 +13,7 @@
 #include "surfaceapp/settings/CTabDialogAssign.h"
 #include "surfaceapp/settings/CTabDialogGeneral.h"
 #include "surfaceapp/settings/CTabDialogLayouts.h"
+#include "surfaceapp/settings/CTabDialogPreferences.h"
 #include "surfaceapp/settings/CTabDialogSurfaces.h"
 #include "surfaceapp/settings/CTabDialogWorkstations.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
@@ -107,13 +108,14 @@ QWidget* CDeravuDesktop::MakePage(int32_t index, QWidget* parent)
         return new CTabDialogWorkstations(workstations_, parent);
     if (index == DeravuMenus::kGeneralPage)
         return new CTabDialogGeneral(parent);
+    auto mySurfaces = [this]() -> QV2SurfaceList* {
+        CSurfaceUnits* units = manager_.Units();
+        return units != nullptr ? &units->MySurfaces() : nullptr;
+    };
+    if (index == DeravuMenus::kPreferencesPage)
+        return new CTabDialogPreferences(mySurfaces, parent);
     if (index == DeravuMenus::kAssignPage)
-        return new CTabDialogAssign(
-            [this]() -> QV2SurfaceList* {
-                CSurfaceUnits* units = manager_.Units();
-                return units != nullptr ? &units->MySurfaces() : nullptr;
-            },
-            parent);
+        return new CTabDialogAssign(mySurfaces, parent);
     if (index == DeravuMenus::kLayoutsPage)
         return new CTabDialogLayouts(
             [this] {

@@ -40,6 +40,7 @@
 #include "surfaceapp/node/CNodeWindowHook.h"
 #include "surfaceapp/settings/CTabDialogAssign.h"
 #include "surfaceapp/settings/CTabDialogLayouts.h"
+#include "surfaceapp/settings/CTabDialogPreferences.h"
 #include "surfaceapp/windows/CAlertDialog.h"
 #include "surfaceapp/windows/CDeravuMenus.h"
 #include "surfaceapp/windows/tests/QtEventWait.h"
@@ -89,6 +90,7 @@ TEST_F(CDeravuDesktopTest, TheWindowHoldsTheAssignAndLayoutsPages)
     CDeravuDesktop desktop(manager_, loop_, NoTray());
     EXPECT_NE(dynamic_cast<CTabDialogAssign*>(desktop.Page(DeravuMenus::kAssignPage)), nullptr);
     EXPECT_NE(dynamic_cast<CTabDialogLayouts*>(desktop.Page(DeravuMenus::kLayoutsPage)), nullptr);
+    EXPECT_NE(dynamic_cast<CTabDialogPreferences*>(desktop.Page(DeravuMenus::kPreferencesPage)), nullptr);
     // Without units the Assign page lists no strip and selects none.
     std::thread([] { ShowAssignPage(3); }).join();
     EXPECT_TRUE(

@@ -121,7 +121,7 @@ public:
     // 1 while the set-up page is shown, else 0.
     int32_t GetLabelMode();
     // Invalidates the pages and the menu whole.
-    void RefreshPages();
+    void RefreshPages() override;
 
     // The views, null before OnCreate: the menu, the top strip, the side
     // columns (0 left, 1 right), the page of each number and the track

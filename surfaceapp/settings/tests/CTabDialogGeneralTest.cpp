@@ -17,14 +17,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/CKyRegistry.h"
 #include "platform/KyLogSetup.h"
+#include "platform/KyProcess.h"
+#include "platform/KyThread.h"
 #include "platform/QLSLog.h"
 #include "platform/QLSLogManager.h"
 #include "platform/tests/KyTestSettingsHome.h"
 #include "surfaceapp/config/CDeravuSettings.h"
+#include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/nodeinfo/CNodeInfoService.h"
+#include "surfaceapp/runtime/KyWorkQueue.h"
 #include "surfaceapp/settings/CTabDialogGeneral.h"
 #include "surfaceapp/settings/src/CLoggingDialog.h"
 #include "surfaceapp/windows/tests/QtTestApplication.h"
@@ -45,12 +50,13 @@ class FocusService : public CNodeInfoService {
 public:
     void GetFocusedAppInfo(CAppInfo& app) override
     {
-        app.application = u"TestApp";
+        app.application = application;
         app.hostName = "ws1";
     }
     void SetSelectViaTouch(bool on) override { selectViaTouch = on; }
     void SetUnifiedBanking(bool) override {}
     bool selectViaTouch = false;
+    std::u16string application = u"TestApp";
 };
 
 class TabDialogGeneralTest : public ::testing::Test {
@@ -166,6 +172,51 @@ TEST_F(TabDialogGeneralTest, GlobalWheelsGoToTheirEntriesAndAnApplicationsOnlyTo
     EXPECT_EQ(file.find("TUShuttle-TestApp"), std::string::npos) << "only the changed wheel";
     EXPECT_FLOAT_EQ(SavedFloat(48), 0.0f) << "the global entry stays";
     EXPECT_NEAR(CDeravuSettings::Current()->GetByName(u"TestApp", CDeravuSettings::kWheelTransportJog), 0.4f, 1e-6);
+}
+
+// With the node manager's events: a change of focus (event 50) shows the
+// application now in focus and its values.
+class TabDialogGeneralFocusTest : public TabDialogGeneralTest {
+protected:
+    TabDialogGeneralFocusTest()
+    {
+        main_.SetOwnerThreadId(KyGetCurrentThreadId());
+        KyWorkQueue::SetQueue(1, &main_);
+    }
+    ~TabDialogGeneralFocusTest() override
+    {
+        // The page lets its connection go before the node manager goes.
+        page_.reset();
+        KyWorkQueue::SetQueue(1, nullptr);
+    }
+    void RaiseOnWorker(int32_t code)
+    {
+        std::thread([this, code] { nodes_.Notify(0, code, 0, 0); }).join();
+        main_.ProcessCommands();
+    }
+
+    KyWorkQueue main_{"main thr work queue", nullptr, -1};
+    CKyNodeManager nodes_{CNodeManagerSettings{}};
+};
+
+TEST_F(TabDialogGeneralFocusTest, AChangeOfFocusShowsTheNewApplicationsNameAndValues)
+{
+    CDeravuSettings::Current()->SetByName(u"OtherApp", CDeravuSettings::kWheelTransportJog, 0.7f);
+    page_->show();
+    ASSERT_TRUE(page_->HasNodeConnection());
+    QTest::mouseClick(page_->ApplicationButton(), Qt::LeftButton);
+    EXPECT_EQ(page_->ApplicationName()->text(), "TestApp");
+    EXPECT_EQ(page_->WheelSlider(0)->value(), 0);
+    service_->application = u"OtherApp";
+    RaiseOnWorker(49);
+    EXPECT_EQ(page_->ApplicationName()->text(), "TestApp") << "another event changes nothing";
+    RaiseOnWorker(50);
+    EXPECT_EQ(page_->ApplicationName()->text(), "OtherApp");
+    EXPECT_EQ(page_->WheelSlider(0)->value(), 70);
+    // Its change goes to its own value.
+    Drag(page_->WheelSlider(0), 20);
+    EXPECT_NEAR(CDeravuSettings::Current()->GetByName(u"OtherApp", CDeravuSettings::kWheelTransportJog), 0.2f, 1e-6);
+    EXPECT_EQ(SettingsFile().find("TUJog-TestApp"), std::string::npos);
 }
 
 TEST_F(TabDialogGeneralTest, TheLoggingChoicesAreStoredAndThisProgramLogsAsTheySayAtOnce)

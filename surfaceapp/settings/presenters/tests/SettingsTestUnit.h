@@ -12,8 +12,9 @@
 
 class SettingsTestUnit final : public SurfaceInfo {
 public:
-    SettingsTestUnit(const std::string& name, uint8_t macTail, uint32_t type, int32_t strips = 0)
-        : SurfaceInfo(name, IdOf(macTail), KySocketAddress(0x7F000001u, 0))
+    // port: where the unit answers on 127.0.0.1 (a simulated unit's).
+    SettingsTestUnit(const std::string& name, uint8_t macTail, uint32_t type, int32_t strips = 0, uint16_t port = 0)
+        : SurfaceInfo(name, IdOf(macTail), KySocketAddress(0x7F000001u, port))
     {
         type_ = type;
         stripCount_ = strips;
@@ -50,9 +51,9 @@ public:
 };
 
 inline std::shared_ptr<SettingsTestUnit> MakeTestUnit(const std::string& name, uint8_t macTail, uint32_t type,
-                                                      int32_t strips = 0)
+                                                      int32_t strips = 0, uint16_t port = 0)
 {
-    auto unit = std::make_shared<SettingsTestUnit>(name, macTail, type, strips);
+    auto unit = std::make_shared<SettingsTestUnit>(name, macTail, type, strips, port);
     unit->SetSelf(unit);
     return unit;
 }

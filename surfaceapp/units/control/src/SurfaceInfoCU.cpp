@@ -370,6 +370,15 @@ void SurfaceInfoCU::SetFirstStripNumber(int16_t number)
         window->SetStripOffset(number);
 }
 
+bool SurfaceInfoCU::RefreshScreenPages()
+{
+    const std::shared_ptr<ControlUnitScreen> window = GetScreenWindow();
+    if (!window)
+        return false;
+    window->RefreshPages();
+    return true;
+}
+
 std::shared_ptr<ControlUnitScreen> SurfaceInfoCU::GetScreenWindow() const
 {
     KyScopedLock held(windowLock_);

@@ -238,6 +238,7 @@ struct RecordingScreen final : ControlUnitScreen {
     void SetSendingEnabled(bool enabled) override { Note(enabled ? "sending" : "not sending"); }
     void SetStripOffset(int16_t first) override { Note("offset " + std::to_string(first)); }
     void MarkWholeScreen(int32_t bands) override { Note("mark " + std::to_string(bands)); }
+    void RefreshPages() override { Note("refresh"); }
     void DisconnectAll() override { Note("disconnect"); }
     void Shut() override { Note("shut"); }
     bool Note(const std::string& line)
@@ -374,6 +375,7 @@ TEST_F(ControlUnitAtTheSimulatorTest, ScreenLivesFromTheScreenResourcesToTheTear
     // The reply AllocGUIResources asked for marks the screen in four bands.
     ASSERT_TRUE(Eventually([&] { return hooks_->infos.load() >= 1; }));
     control_->SetFirstStripNumber(8);
+    EXPECT_TRUE(control_->RefreshScreenPages());
     {
         KyScopedLock held(KyGlobalAppLock());
         unit_->DestroySurfaceResourcesPart1Worker();
@@ -381,13 +383,21 @@ TEST_F(ControlUnitAtTheSimulatorTest, ScreenLivesFromTheScreenResourcesToTheTear
     SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
     EXPECT_EQ(control_->GetScreenWindow(), nullptr);
     // The unit's first strip (0) comes with the screen resources.
-    const std::vector<std::string> expected = {
-        "create " + std::to_string(number), "link", "sending", "offset 0", "mark 4", "offset 8", "disconnect", "shut"};
+    const std::vector<std::string> expected = {"create " + std::to_string(number),
+                                               "link",
+                                               "sending",
+                                               "offset 0",
+                                               "mark 4",
+                                               "offset 8",
+                                               "refresh",
+                                               "disconnect",
+                                               "shut"};
     EXPECT_EQ(screen->Calls(), expected);
 
     // Without a maker the unit has no screen.
     control_->AllocGUIResources();
     EXPECT_EQ(control_->GetScreenWindow(), nullptr);
+    EXPECT_FALSE(control_->RefreshScreenPages());
     SurfaceInfo::DestroySurfaceResourcesPart2Main(unit_);
 }
 

@@ -202,6 +202,11 @@ public:
     // The unit's own displays show its name and versions (or their usual
     // content again); false when the unit has no displays to show them on.
     virtual bool ShowUnitInfo(bool show) { return (void)show, false; }
+    // Draws every page of the unit's screen window again, as after a change
+    // of the pictures' brightness; false when the unit has no such window.
+    virtual bool RefreshScreenPages() { return false; }
+    // Whether the model has its screen window now.
+    virtual bool HasScreenWindow() const { return false; }
 
 protected:
     // The null unit.
@@ -211,10 +216,9 @@ protected:
     virtual bool OnInfoReply(const UnitInfoRecord& record) { return (void)record, true; }
     // After the persistent store was read.
     virtual void OnPersistentData(const uint8_t* data, int32_t length) { (void)data, (void)length; }
-    // The model's screen window: whether it has one; making it on the
-    // unit's link (returns the status; the base makes none); letting it
-    // go of the unit (0); stopping, closing and dropping it.
-    virtual bool HasScreenWindow() const { return false; }
+    // The model's screen window: making it on the unit's link (returns the
+    // status; the base makes none); letting it go of the unit (0);
+    // stopping, closing and dropping it.
     virtual tSurfaceStatus allocGUIResources(const std::shared_ptr<SurfaceInfo>& self, int stripOffset)
     {
         return (void)self, (void)stripOffset, status_.load();

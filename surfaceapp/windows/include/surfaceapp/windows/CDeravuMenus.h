@@ -48,6 +48,7 @@ inline constexpr std::array<const char*, kPageCount> kTabTitles{"Surfaces", "Wor
 inline constexpr int32_t kSurfacesPage = 0;
 inline constexpr int32_t kWorkstationsPage = 1;
 inline constexpr int32_t kGeneralPage = 2;
+inline constexpr int32_t kPreferencesPage = 3;
 inline constexpr int32_t kAssignPage = 4;
 inline constexpr int32_t kLayoutsPage = 5;
 inline constexpr int32_t kSoftKeysPage = 6;

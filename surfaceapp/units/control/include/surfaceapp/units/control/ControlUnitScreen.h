@@ -28,6 +28,8 @@ public:
     virtual void SetStripOffset(int16_t first) = 0;
     // Marks the whole screen for drawing in that many horizontal bands.
     virtual void MarkWholeScreen(int32_t bands) = 0;
+    // Invalidates every page and the menu whole.
+    virtual void RefreshPages() = 0;
     // Drops every subscription of the screen and its pages.
     virtual void DisconnectAll() = 0;
     // Stops updating, lets the link go and closes the window.

@@ -94,6 +94,8 @@ public:
     void OnWheel(uint32_t section, uint32_t control, uint32_t primitive, int32_t value, int32_t speed) override;
     // Tells the touch-screen window the global number of its first strip.
     void SetFirstStripNumber(int16_t number) override;
+    // The touch-screen window's pages drawn again; false without the window.
+    bool RefreshScreenPages() override;
 
     // The touch-screen window; empty while the unit has no screen resources
     // and without a screen maker installed (ControlUnitScreen.h).
