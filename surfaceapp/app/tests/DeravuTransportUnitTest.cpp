@@ -24,10 +24,12 @@
 
 #include "dof_comm/KyNodeService.h"
 #include "dof_comm/tests/ProbeProcess.h"
+#include "platform/CKyRegistry.h"
 #include "platform/KyNetworkAdapter.h"
 #include "platform/KySocketAddress.h"
 #include "platform/KyText.h"
 #include "platform/tests/KyTempFolder.h"
+#include "platform/tests/ScopedEnvironment.h"
 #include "surfaceapp/app/tests/DeravuProcess.h"
 #include "surfaceapp/app/tests/FocusUntilAttached.h"
 #include "surfaceapp/app/tests/LinePeer.h"
@@ -137,23 +139,26 @@ protected:
     // fixture, focused there under the application's name, once Deravu
     // attached P's node. A P whose node the observer never hears of is
     // quit, and another started in its place.
-    void StartFocusedMixer(TransportUnit& unit, const std::string& fixture, const std::string& application)
+    void StartFocusedMixer(TransportUnit& unit, const std::string& fixture, const std::string& application,
+                           const std::vector<std::string>& further = {})
     {
         observer_ = std::make_unique<ProbeProcess>(
             std::vector<std::string>{"observe", "--name", application + "-" + std::to_string(getpid())});
         ASSERT_FALSE(observer_->WaitForLine("OBSERVER ", kLineMs).empty());
         ASSERT_NO_FATAL_FAILURE(StartBound(unit));
-        mixer_ = StartMixer(fixture, applicationHome_);
+        mixer_ = StartMixer(fixture, applicationHome_, further);
         ASSERT_TRUE(mixer_.Usable());
         ASSERT_NO_FATAL_FAILURE(Focus(mixer_, application, 1));
     }
-    // P from the fixture, its node heard of by the observer, in a home of
-    // its own.
-    ObservedMixer StartMixer(const std::string& fixture, const KyTempFolder& home)
+    // P from the fixture, with the further arguments ("--name NAME"), its
+    // node heard of by the observer, in a home of its own.
+    ObservedMixer StartMixer(const std::string& fixture, const KyTempFolder& home,
+                             const std::vector<std::string>& further = {})
     {
         DeravuProcess::UseOwnMulticastPorts(home.Path());
-        return StartMixerUntilObserved(*observer_, RAZEV_MIXER_APP_PATH,
-                                       {"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/" + fixture},
+        std::vector<std::string> arguments{"--mixer", std::string(RAZEV_MIXER_FIXTURES) + "/" + fixture};
+        arguments.insert(arguments.end(), further.begin(), further.end());
+        return StartMixerUntilObserved(*observer_, RAZEV_MIXER_APP_PATH, arguments,
                                        {"DODOREZE_HOME=" + home.Path().string()});
     }
     // The workstation reports the mixer focused under the application's
@@ -463,6 +468,78 @@ TEST_F(DeravuTransportUnitTest, ShowModeShowsItsHelpOnTheDisplay)
     const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-show");
     ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
     EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-show", true));
+}
+
+// P's command set, written as the user's file before P gets the focus,
+// labels the pad's "NumpadSoftKey4" (control 4), which switches P's "Play",
+// with a name and an icon as a label of TYPE "Text". In show-function mode
+// a press of the key shows the name alone, as the golden shows it, and runs
+// nothing.
+TEST_F(DeravuTransportUnitTest, InShowModeATextLabelShowsItsNameAlone)
+{
+    constexpr int kPlayKey = 4;
+    const std::string application = "ShowApp";
+    // The icon: a cross, 20 by 20, dark on a clear ground (its dark pixels
+    // are the ones lit on a display).
+    QImage cross(20, 20, QImage::Format_ARGB32);
+    cross.fill(Qt::transparent);
+    for (int i = 0; i < 20; ++i) {
+        cross.setPixel(i, i, 0xFF000000u);
+        cross.setPixel(19 - i, i, 0xFF000000u);
+    }
+    const std::string icon = (home_.Path() / "cross.png").string();
+    ASSERT_TRUE(cross.save(QString::fromStdString(icon)));
+    WriteUserSet(application, R"(<Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
+                              R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch">)"
+                              R"(<Label NAME="Play" TYPE="Text" ICON=")" +
+                                  icon +
+                                  R"("/><CommandSet TYPE="SmartSwitch">)"
+                                  R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
+                                  R"(</NormalKeys></Bank></Section>)");
+
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "softkeys.json", application));
+    LinePeer& p = *mixer_.p;
+    // The set is applied some time after the attach: "Play" is pressed until
+    // it switches P's "Play", and then let go.
+    const std::string play = "softkeys 2 0";
+    ASSERT_TRUE(PressUntilSwitched(unit, kPadSection, kPlayKey, p, play)) << "the Play key never switched P's Play";
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, true) + Key(kPadSection, kPadShow, false)));
+    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true) + Key(kPadSection, kPlayKey, false)));
+    const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-show-name");
+    ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
+    EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-show-name", true));
+    // Shown, not run: P's "Play" stays on.
+    EXPECT_EQ(IndexIn(p, play), 1);
+}
+
+// A lock of the transport's group (record 2) saved for P on the bound
+// workstation comes back when P's set is applied: the display shows the lock
+// icon, as the golden shows it. P's end deletes its node, which lets go of
+// the lock: the icon goes.
+TEST_F(DeravuTransportUnitTest, ARestoredTransportLockShowsTheLockIconUntilItsApplicationGoes)
+{
+    const std::string application = "LockApp";
+    {
+        ScopedEnvironment settings("DODOREZE_HOME", home_.Path().c_str());
+        CKyRegistry::AddStringEntry({"Locking", "2"}, "HostID",
+                                    "RAZEV_Workstation deravu-transport-" + std::to_string(getpid()));
+        CKyRegistry::AddStringEntry({"Locking", "2"}, "AppName", application);
+    }
+    // The locks come back once a set of the application's is read.
+    WriteUserSet(application, "");
+    TransportUnit unit("Deck", 0);
+    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "transport.json", application, {"--name", application}));
+    const QImage locked = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-locked");
+    ASSERT_FALSE(locked.isNull()) << "display 0 never received a picture";
+    EXPECT_TRUE(MatchesGolden(locked, "deravu-transport-locked", true));
+
+    QuitAndWait(*mixer_.p, kLineMs);
+    const QImage unlocked = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-unlocked");
+    ASSERT_FALSE(unlocked.isNull());
+    EXPECT_TRUE(MatchesGolden(unlocked, "deravu-transport-unlocked", true));
 }
 
 }  // namespace
