@@ -98,6 +98,7 @@ public:
             {"display", "P ZONE TEXT", 3, &Session::Display},
             {"timecode", "P TEXT", 2, &Session::TimeCode},
             {"script", "FIXTURE", 1, &Session::Script},
+            {"draw", "", 0, &Session::Draw},
         };
         return commands;
     }
@@ -220,6 +221,17 @@ private:
         }
         m_scripted = true;
         Sent(m_script.Start());
+        result.Add("status", 0);
+    }
+    // The script's display sent again, as an application refreshes it.
+    void Draw(const RazevPeer::PeerWords&, RazevPeer::JsonLine& result)
+    {
+        std::lock_guard<std::mutex> hold(m_meaningMutex);
+        if (!m_scripted) {
+            result.Add("error", "no script");
+            return;
+        }
+        Sent({{0, HuiDawMainDisplay(m_script.Text())}});
         result.Add("status", 0);
     }
     // Called with m_meaningMutex held.

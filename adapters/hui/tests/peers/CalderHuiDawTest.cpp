@@ -1,0 +1,151 @@
+// CalderHUI between the scripted application and a surface, across
+// processes: a JACK server of the test's own (the dummy driver), the
+// bridge on ports 1 to 4, razev_hui_daw_sim playing the session of
+// HuiDawSession.json, and razev_wrapper_surface attached to the bridge's
+// node. The surface's view switch makes the bridge ask the application for
+// the strip's inserts; the bridge reads the display it draws, opens the
+// known plug-in and pages through it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "dof_comm/tests/ProbeProcess.h"
+
+namespace {
+
+constexpr int kLineMs = 20000;
+constexpr int kRegisterMs = 60000;
+// Strip 0 is the seventh processor the surface lists; its EQ view switch
+// has layout name 33.
+constexpr int kStripZeroProcessor = 6;
+constexpr int kEqViewLayout = 33;
+
+class CalderHuiDaw : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (access("/usr/bin/jackd", X_OK) != 0)
+            GTEST_SKIP() << "jackd is not installed";
+        tag = "calderhui-daw-" + std::to_string(getpid());
+        home = std::filesystem::temp_directory_path() / tag;
+        std::filesystem::create_directories(home);
+        env = {"DODOREZE_HOME=" + home.string(), "JACK_DEFAULT_SERVER=" + tag, "JACK_NO_AUDIO_RESERVATION=1"};
+        jack = std::make_unique<ProbeProcess>(
+            std::vector<std::string>{"--no-realtime", "-n", tag, "-d", "dummy", "-r", "48000", "-p", "64"}, env,
+            "/usr/bin/jackd");
+        ASSERT_TRUE(jack->Started());
+        if (access("/usr/bin/jack_wait", X_OK) == 0) {
+            ProbeProcess up({"-w", "-s", tag, "-t", "20"}, env, "/usr/bin/jack_wait");
+            ASSERT_EQ(up.Wait(), 0);
+        }
+        observer = std::make_unique<ProbeProcess>(std::vector<std::string>{"observe", "--name", tag}, env);
+        ASSERT_FALSE(observer->WaitForLine("OBSERVER ", kLineMs).empty());
+        bridge = std::make_unique<ProbeProcess>(std::vector<std::string>{"TestDAW", "1"}, env, CALDERHUI_PATH);
+        ASSERT_EQ(bridge->WaitForLine("virtual MIDI", kRegisterMs),
+                  "virtual MIDI on JACK client \"Dodoreze virtual MIDI 1-4\"");
+        daw = std::make_unique<ProbeProcess>(std::vector<std::string>{"1"}, env, RAZEV_HUI_DAW_SIM_PATH, true);
+        const std::string ready = daw->WaitForLineWith("\"kind\":\"ready\"", kLineMs);
+        ASSERT_EQ(ready.find("error"), std::string::npos) << ready;
+        ASSERT_TRUE(daw->WriteLine(std::string("script ") + HUI_DAW_SESSION));
+        const std::string loaded = daw->WaitForLineWith("\"cmd\":\"script\"", kLineMs);
+        ASSERT_NE(loaded.find("\"status\":0"), std::string::npos) << loaded;
+        surface = std::make_unique<ProbeProcess>(std::vector<std::string>{}, env, RAZEV_WRAPPER_SURFACE_PATH, true);
+        ASSERT_FALSE(surface->WaitForLineWith("\"kind\":\"ready\"", kLineMs).empty());
+        for (const char* line : {"init", "node", "persist HuiDawSurface", "register HuiDawSurface", "surface",
+                                 "find HuiNode 20000", "attach SClass SType"})
+            ASSERT_NE(Command(line).find("\"status\":0"), std::string::npos) << line;
+    }
+    void TearDown() override
+    {
+        if (surface != nullptr) {
+            surface->WriteLine("quit");
+            surface->Wait();
+        }
+        if (daw != nullptr) {
+            daw->WriteLine("quit");
+            EXPECT_EQ(daw->Wait(), 0);
+        }
+        if (bridge != nullptr) {
+            bridge->Kill(SIGTERM);
+            EXPECT_EQ(bridge->Wait(), 0);
+        }
+        for (ProbeProcess* process : {observer.get(), jack.get()})
+            if (process != nullptr) {
+                process->Kill(SIGTERM);
+                process->Wait();
+            }
+        if (!home.empty())
+            std::filesystem::remove_all(home);
+    }
+    // One surface command's result line ("" when none came).
+    std::string Command(const std::string& line)
+    {
+        if (!surface->WriteLine(line))
+            return {};
+        return surface->WaitForLineWith("\"seq\":" + std::to_string(++sequence) + ",", kLineMs);
+    }
+    // The 80 characters of the application's next drawing ("" when none
+    // came in time).
+    std::string NextShown()
+    {
+        const std::string line = daw->WaitForLineWith("\"kind\":\"shown\"", kLineMs);
+        const nlohmann::json shown = nlohmann::json::parse(line, nullptr, false);
+        return shown.is_object() ? shown.value("text", "") : "";
+    }
+    // The surface's switch on a control of strip 0 pressed and released.
+    void PressOnStripZero(int layout)
+    {
+        ASSERT_EQ(Command("assignswitch " + std::to_string(kStripZeroProcessor) + " " + std::to_string(layout))
+                          .find("\"status\":0") != std::string::npos,
+                  true);
+        ASSERT_NE(Command("reqmade " + std::to_string(made) + " 1").find("\"status\":0"), std::string::npos);
+        ASSERT_NE(Command("reqmade " + std::to_string(made) + " 0").find("\"status\":0"), std::string::npos);
+        ++made;
+    }
+
+    std::string tag;
+    std::filesystem::path home;
+    std::vector<std::string> env;
+    std::unique_ptr<ProbeProcess> jack, observer, bridge, daw, surface;
+    int sequence = 0;
+    int made = 0;
+};
+
+// The page number of a page drawing, 0 for another drawing.
+int PageOf(const std::string& text)
+{
+    if (text.rfind("Page ", 0) != 0 || text.size() < 8 || text[6] != '/')
+        return 0;
+    return text[5] - '0';
+}
+
+TEST_F(CalderHuiDaw, TheEqViewOpensTheKnownEqualiserAndWalksItsPages)
+{
+    PressOnStripZero(kEqViewLayout);
+    // The bridge asks for strip 0's inserts, finds the four-band equaliser
+    // in the third, opens it with Select C and pages up to the last page,
+    // down to the first, then up until its budget is spent.
+    const std::string inserts = NextShown();
+    EXPECT_EQ(inserts.substr(40, 30), "Comp      Delay     Vellum4-C ") << inserts;
+    // The application refreshes its display: the bridge opens a plug-in
+    // of a list it has read twice.
+    ASSERT_TRUE(daw->WriteLine("draw"));
+    // Insert lists only until the plug-in opens.
+    std::vector<int> pages;
+    while (pages.size() < 12) {
+        const std::string shown = NextShown();
+        ASSERT_FALSE(shown.empty()) << "pages shown: " << testing::PrintToString(pages);
+        if (PageOf(shown) != 0)
+            pages.push_back(PageOf(shown));
+        else
+            ASSERT_TRUE(pages.empty() && shown == inserts) << shown;
+    }
+    EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3, 4}));
+}
+
+}  // namespace
