@@ -24,6 +24,12 @@ constexpr int kRegisterMs = 60000;
 // has layout name 33.
 constexpr int kStripZeroProcessor = 6;
 constexpr int kEqViewLayout = 33;
+// The knob-cell array of a strip, and the primitive of its cells' names.
+constexpr int kKnobCellsLayout = 21;
+constexpr int kNamePrimitive = 3;
+// How often, and how far apart, the application redraws its display.
+constexpr int kRefreshes = 5;
+constexpr int kRefreshMs = 2000;
 
 class CalderHuiDaw : public testing::Test {
 protected:
@@ -91,9 +97,9 @@ protected:
     }
     // The 80 characters of the application's next drawing ("" when none
     // came in time).
-    std::string NextShown()
+    std::string NextShown(int withinMs = kLineMs)
     {
-        const std::string line = daw->WaitForLineWith("\"kind\":\"shown\"", kLineMs);
+        const std::string line = daw->WaitForLineWith("\"kind\":\"shown\"", withinMs);
         const nlohmann::json shown = nlohmann::json::parse(line, nullptr, false);
         return shown.is_object() ? shown.value("text", "") : "";
     }
@@ -126,26 +132,53 @@ int PageOf(const std::string& text)
 
 TEST_F(CalderHuiDaw, TheEqViewOpensTheKnownEqualiserAndWalksItsPages)
 {
+    // The surface holds eight knob cells for strip 0's.
+    ASSERT_NE(Command("surfarray knobcell 8 " + std::to_string(kKnobCellsLayout)).find("\"status\":0"),
+              std::string::npos);
+    ASSERT_NE(Command("assignproc " + std::to_string(kStripZeroProcessor) + " 0").find("\"status\":0"),
+              std::string::npos);
     PressOnStripZero(kEqViewLayout);
     // The bridge asks for strip 0's inserts, finds the four-band equaliser
     // in the third, opens it with Select C and pages up to the last page,
     // down to the first, then up until its budget is spent.
     const std::string inserts = NextShown();
     EXPECT_EQ(inserts.substr(40, 30), "Comp      Delay     Vellum4-C ") << inserts;
-    // The application refreshes its display: the bridge opens a plug-in
-    // of a list it has read twice.
-    ASSERT_TRUE(daw->WriteLine("draw"));
-    // Insert lists only until the plug-in opens.
+    // The application refreshes its display until the bridge, which opens
+    // a plug-in of a list it has read twice, opens the equaliser; insert
+    // lists only until then.
     std::vector<int> pages;
-    while (pages.size() < 12) {
+    for (int refresh = 0; pages.empty() && refresh < kRefreshes; ++refresh) {
+        ASSERT_TRUE(daw->WriteLine("draw"));
+        for (std::string shown = NextShown(kRefreshMs); !shown.empty(); shown = NextShown(kRefreshMs)) {
+            if (PageOf(shown) != 0) {
+                pages.push_back(PageOf(shown));
+                break;
+            }
+            ASSERT_EQ(shown, inserts);
+        }
+    }
+    while (!pages.empty() && pages.size() < 12) {
         const std::string shown = NextShown();
-        ASSERT_FALSE(shown.empty()) << "pages shown: " << testing::PrintToString(pages);
-        if (PageOf(shown) != 0)
-            pages.push_back(PageOf(shown));
-        else
-            ASSERT_TRUE(pages.empty() && shown == inserts) << shown;
+        ASSERT_NE(PageOf(shown), 0) << "pages shown: " << testing::PrintToString(pages) << "; then: " << shown;
+        pages.push_back(PageOf(shown));
     }
     EXPECT_EQ(pages, (std::vector<int>{1, 2, 3, 4, 5, 4, 3, 2, 1, 2, 3, 4}));
+    // The surface's cells show the equaliser's bands, high to low, in the
+    // long form of their names.
+    const std::vector<std::string> expected = {"Hi Freq", "Hi Gain", "Hm Freq", "Hm Gain",
+                                               "Lm Freq", "Lm Gain", "Lo Freq", "Lo Gain"};
+    std::vector<std::string> names(8);
+    std::string line;
+    while (names != expected && surface->ReadLine(line, kLineMs)) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        if (!event.is_object() || event.value("callback", "") != "primitive" ||
+            event.value("primitiveId", -1) != kNamePrimitive || !event.contains("text"))
+            continue;
+        const int cell = event.value("parentIndex", -1);
+        if (cell >= 0 && cell < 8)
+            names[size_t(cell)] = event.value("text", "");
+    }
+    EXPECT_EQ(names, expected);
 }
 
 }  // namespace
