@@ -178,8 +178,9 @@ TEST_F(CalderHuiDaw, TheEqViewOpensTheKnownEqualiserAndWalksItsPages)
     // lists only until then.
     std::vector<int> pages;
     for (int refresh = 0; pages.empty() && refresh < kRefreshes; ++refresh) {
-        if (selectPresses == 0)
+        if (selectPresses == 0) {
             ASSERT_TRUE(daw->WriteLine("draw"));
+        }
         for (std::string shown = NextShown(kRefreshMs); !shown.empty(); shown = NextShown(kRefreshMs)) {
             if (PageOf(shown) != 0) {
                 pages.push_back(PageOf(shown));
