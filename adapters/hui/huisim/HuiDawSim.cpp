@@ -2,19 +2,25 @@
 // MIDI port pairs connected to CalderHUI's, commands one a line, and one
 // JSON line for each message the bridge sends, with its meaning.
 //   razev_hui_daw_sim [BASE]   BASE: the bridge's first port, 1 to 29 (default 1)
+// With `script FIXTURE` it plays a session of tracks and plug-ins
+// (HuiDawScript.h) and answers the bridge's presses on its display.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "HuiDawEncoders.h"
+#include "HuiDawLater.h"
 #include "HuiDawMeaning.h"
 #include "HuiDawPinger.h"
+#include "HuiDawScript.h"
 #include "adapters/hui/midi/JackMidiPeer.h"
 #include "platform/KyProgramHelp.h"
 #include "platform/peerlines/PeerCommands.h"
@@ -56,6 +62,8 @@ public:
                 for (const auto& back : HuiDawFader(uint8_t(strip), position))
                     m_peer->Send(port, back);
             }
+            if (m_scripted)
+                React(m_script.OnMessage(port - 1, m));
         });
         if (m_peer == nullptr)
             return false;
@@ -89,6 +97,8 @@ public:
             {"name", "P STRIP TEXT", 3, &Session::Name},
             {"display", "P ZONE TEXT", 3, &Session::Display},
             {"timecode", "P TEXT", 2, &Session::TimeCode},
+            {"script", "FIXTURE", 1, &Session::Script},
+            {"draw", "", 0, &Session::Draw},
         };
         return commands;
     }
@@ -192,6 +202,56 @@ private:
         else
             result.Add("error", "bad time code " + text);
     }
+    // The session of a fixture file played from now on: the tracks' strip
+    // names and the first track's insert list are sent at once.
+    void Script(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
+    {
+        std::ifstream file(RazevPeer::JoinWords(w, 1));
+        std::ostringstream text;
+        text << file.rdbuf();
+        if (!file) {
+            result.Add("error", "cannot read " + RazevPeer::JoinWords(w, 1));
+            return;
+        }
+        std::lock_guard<std::mutex> hold(m_meaningMutex);
+        std::string error;
+        if (!m_script.Load(text.str(), error)) {
+            result.Add("error", error);
+            return;
+        }
+        m_scripted = true;
+        Sent(m_script.Start());
+        result.Add("status", 0);
+    }
+    // The script's display sent again, as an application refreshes it.
+    void Draw(const RazevPeer::PeerWords&, RazevPeer::JsonLine& result)
+    {
+        std::lock_guard<std::mutex> hold(m_meaningMutex);
+        if (!m_scripted) {
+            result.Add("error", "no script");
+            return;
+        }
+        Sent({{0, HuiDawMainDisplay(m_script.Text())}});
+        result.Add("status", 0);
+    }
+    // Called with m_meaningMutex held.
+    void React(const HuiDawScript::Reaction& reaction)
+    {
+        Sent(reaction.now);
+        if (reaction.pageStep != 0)
+            m_later.Post(m_script.PageDelayMs(), [this, step = reaction.pageStep] {
+                std::lock_guard<std::mutex> hold(m_meaningMutex);
+                Sent(m_script.StepPage(step));
+            });
+    }
+    // Sends the script's messages and prints the display they leave.
+    void Sent(const std::vector<HuiDawScript::Message>& messages)
+    {
+        for (const HuiDawScript::Message& m : messages)
+            m_peer->Send(m.port + 1, m.bytes);
+        if (!messages.empty())
+            RazevPeer::JsonLine("shown").Add("text", m_script.Text()).Print();
+    }
     // PORTS: ports separated by commas, pinged in that order every MS
     // milliseconds; MS 0 stops the pings.
     void Pinging(const RazevPeer::PeerWords& w, RazevPeer::JsonLine& result)
@@ -219,6 +279,10 @@ private:
     std::mutex m_meaningMutex;
     HuiDawMeaning m_meanings[kPorts];
     bool m_echo = false;
+    HuiDawScript m_script;
+    bool m_scripted = false;
+    // Before the pinger and after the peer: it stops before the peer goes.
+    HuiDawLater m_later;
     // Last, so that it stops before the peer it sends through goes.
     HuiDawPinger m_pinger{[this](int32_t port) { m_peer->Send(port + 1, {0x90, 0x00, 0x00}); }};
 };
