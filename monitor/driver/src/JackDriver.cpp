@@ -16,11 +16,18 @@ namespace {
 // libjack, bound when the driver is first made and kept (RTLD_NODELETE):
 // the library of the monitor section loads and unloads cleanly where JACK
 // is never used, and libjack's own state outlives any driver object.
-#define JACK_FUNCTIONS(X)                                                                              \
-    X(jack_client_open)                                                                                \
-    X(jack_client_close)                                                                               \
-    X(jack_get_buffer_size) X(jack_get_sample_rate) X(jack_set_process_callback) X(jack_port_register) \
-        X(jack_activate) X(jack_deactivate) X(jack_port_get_buffer)
+// clang-format off
+#define JACK_FUNCTIONS(X) \
+    X(jack_client_open) \
+    X(jack_client_close) \
+    X(jack_get_buffer_size) \
+    X(jack_get_sample_rate) \
+    X(jack_set_process_callback) \
+    X(jack_port_register) \
+    X(jack_activate) \
+    X(jack_deactivate) \
+    X(jack_port_get_buffer)
+// clang-format on
 
 struct JackApi {
 #define JACK_POINTER(name) decltype(&::name) name = nullptr;
