@@ -2,8 +2,9 @@
 // simulated application P (razev_mixer_app) with 50 strips
 // ("mixer50.json"), the mix unit's eight channels at the node's far end: the
 // choice box lists P's tracks, a track chosen there is pinned to the strip
-// and the strip's fader then moves that track at P, and a box open while P
-// changes its tracks is closed and assigns nothing. Needs the test
+// and the strip's fader then moves that track at P, the selected-track
+// choice follows the strip P's selection gives the attention, and a box open
+// while P changes its tracks is closed and assigns nothing. Needs the test
 // namespace's DNS-SD daemon.
 #include <gtest/gtest.h>
 
@@ -130,6 +131,34 @@ TEST_F(AssignPagePeerTest, ATrackChosenInTheBoxIsPinnedAndTheStripsFaderMovesItA
         Pump();
         return StripOnChannel(3) == 3 && Cell(3, 2) == "<auto assigned>";
     })) << "Clear All Assignments never reached strip 3";
+}
+
+TEST_F(AssignPagePeerTest, TheSelectedTrackChoiceFollowsTheStripPGivesTheAttention)
+{
+    // P's selection gives the attention, as the units ask.
+    manager_.OnWorker([&] {
+        units_->attentionWhenSelect = true;
+        node_->Activate();
+    });
+    ClickCell(0, CAssignListCtrl::kAssignedColumn);
+    ASSERT_TRUE(page_.AssignList()->ChoiceBox() != nullptr && page_.AssignList()->ChoiceBox()->isVisible());
+    Choose(CAssignPresenter::kSelected);
+    ASSERT_TRUE(ProcessEventsUntil([&] {
+        Pump();
+        return Cell(0, 2) == "<attentioned/selected track>";
+    })) << "strip 0 never followed the selected track";
+
+    for (const int track : {7, 3}) {
+        ASSERT_NE(p_->Command("setindex strip" + std::to_string(track) + " 4 1 1").find("\"status\":0"),
+                  std::string::npos);
+        EXPECT_TRUE(ProcessEventsUntil([&] {
+            Pump();
+            return StripOnChannel(0) == track - 1;
+        })) << "channel 0 never showed P's track "
+            << track;
+        EXPECT_EQ(Cell(0, 2), "<attentioned/selected track>");
+        EXPECT_TRUE(FaderMovesTrack(0, track)) << "fader 0 never moved P's track " << track;
+    }
 }
 
 TEST_F(AssignPagePeerTest, ABoxOpenWhileTheTracksChangeClosesAndAssignsNothing)
