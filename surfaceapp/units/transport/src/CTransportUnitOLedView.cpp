@@ -12,6 +12,7 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/units/base/SetIconPath.h"
 
 namespace {
 
@@ -319,7 +320,9 @@ void CTransportUnitOLedView::ShowKeyFunction(const std::optional<CTransportUnitD
     functionText_.SetVisible(text);
     if (icon) {
         items.push_back(&functionIcon_);
-        functionIcon_.iconPath = Narrow(label->icon);
+        // Sets come from the applications too: an icon is read from the icon
+        // folder only.
+        functionIcon_.iconPath = SetIconPath(label->icon);
         PlaceIcon(functionIcon_, 19, 6);
     }
     if (text) {
