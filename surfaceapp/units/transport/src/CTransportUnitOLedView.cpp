@@ -137,6 +137,9 @@ void CTransportUnitOLedView::BuildItems()
     wheelFunction_.limitToMax = true;
     wheelFunction_.SetTextOffset(-2);
     layout_.SetArea(GetBounds());
+    // The icon keeps its own width: the layout's range would otherwise hold
+    // it to none, and a frame of no width is never sent.
+    layout_.SetIconWidthLimits(0, GetBounds().width);
     layout_.SetIcon(&functionIcon_);
     layout_.SetTextView(&functionText_);
     SetDisplayMode(kModeCounters);

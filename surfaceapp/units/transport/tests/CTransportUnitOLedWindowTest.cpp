@@ -308,6 +308,10 @@ TEST_F(TransportUnitOLedPageTest, AShownIconIsReadFromTheIconFolderOnly)
         Event(81);
         EXPECT_EQ(page_->FunctionIcon().iconPath, row.path) << row.icon;
         EXPECT_EQ(page_->FunctionIcon().HasImage(), !row.path.empty()) << row.icon;
+        if (!row.path.empty()) {
+            // Centred at its own width: a frame of no width is never sent.
+            EXPECT_EQ(page_->FunctionIcon().GetFrame(), (tDrawRect{58, 6, 12, 12}));
+        }
     }
     store->iconFolder.clear();
     source_->label = CTransportUnitDisplaySource::tShownLabel{u"Record", 3, u"rec.png", u"", 10};
