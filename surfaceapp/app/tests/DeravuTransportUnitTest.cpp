@@ -182,6 +182,64 @@ protected:
             << "<ControlBindings>" << bindings << "</ControlBindings></AppSet>";
     }
 
+    // P's command set, written as the user's file before P gets the focus,
+    // labels the pad's "NumpadSoftKey4" (control 4), which switches P's
+    // "Play", with a name and an icon of Deravu's icon folder as a label of
+    // the TYPE given. In show-function mode a press of the key shows the
+    // label as the golden shows it, and runs nothing.
+    void ShowsTheLabelOfType(const std::string& type, const std::string& golden)
+    {
+        constexpr int kPlayKey = 4;
+        const std::string application = "ShowApp";
+        // The icon: a cross, 20 by 20, dark on a clear ground (its dark
+        // pixels are the ones lit on a display), in the icon folder beside
+        // the program under a name of this test's own.
+        QImage cross(20, 20, QImage::Format_ARGB32);
+        cross.fill(Qt::transparent);
+        for (int i = 0; i < 20; ++i) {
+            cross.setPixel(i, i, 0xFF000000u);
+            cross.setPixel(19 - i, i, 0xFF000000u);
+        }
+        const std::filesystem::path icons = std::filesystem::path(DERAVU_PATH).parent_path() / "res/images/icons";
+        std::filesystem::create_directories(icons);
+        const std::string icon = "transport-cross-" + std::to_string(getpid()) + ".png";
+        const IconFile file{icons / icon};
+        ASSERT_TRUE(cross.save(QString::fromStdString(file.path.string())));
+        WriteUserSet(application, R"(<Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
+                                  R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch">)"
+                                  R"(<Label NAME="Play" TYPE=")" +
+                                      type + R"(" ICON=")" + icon +
+                                      R"("/><CommandSet TYPE="SmartSwitch">)"
+                                      R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
+                                      R"(</NormalKeys></Bank></Section>)");
+
+        TransportUnit unit("Deck", 0);
+        ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "softkeys.json", application));
+        LinePeer& p = *mixer_.p;
+        // The set is applied some time after the attach: "Play" is pressed
+        // until it switches P's "Play", and then let go.
+        const std::string play = "softkeys 2 0";
+        ASSERT_TRUE(PressUntilSwitched(unit, kPadSection, kPlayKey, p, play)) << "the Play key never switched P's Play";
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
+
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, true) + Key(kPadSection, kPadShow, false)));
+        ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true) + Key(kPadSection, kPlayKey, false)));
+        const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", golden);
+        ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
+        EXPECT_TRUE(MatchesGolden(shown, golden, true));
+        // Shown, not run: P's "Play" stays on.
+        EXPECT_EQ(IndexIn(p, play), 1);
+    }
+    // A file removed at the end of the test.
+    struct IconFile {
+        std::filesystem::path path;
+        ~IconFile()
+        {
+            std::error_code ignored;
+            std::filesystem::remove(path, ignored);
+        }
+    };
+
     void TearDown() override
     {
         if (deravu_) {
@@ -470,49 +528,16 @@ TEST_F(DeravuTransportUnitTest, ShowModeShowsItsHelpOnTheDisplay)
     EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-show", true));
 }
 
-// P's command set, written as the user's file before P gets the focus,
-// labels the pad's "NumpadSoftKey4" (control 4), which switches P's "Play",
-// with a name and an icon as a label of TYPE "Text". In show-function mode
-// a press of the key shows the name alone, as the golden shows it, and runs
-// nothing.
+// In show-function mode a key's label shows by its TYPE, as the golden
+// shows it, and the key runs nothing.
 TEST_F(DeravuTransportUnitTest, InShowModeATextLabelShowsItsNameAlone)
 {
-    constexpr int kPlayKey = 4;
-    const std::string application = "ShowApp";
-    // The icon: a cross, 20 by 20, dark on a clear ground (its dark pixels
-    // are the ones lit on a display).
-    QImage cross(20, 20, QImage::Format_ARGB32);
-    cross.fill(Qt::transparent);
-    for (int i = 0; i < 20; ++i) {
-        cross.setPixel(i, i, 0xFF000000u);
-        cross.setPixel(19 - i, i, 0xFF000000u);
-    }
-    const std::string icon = (home_.Path() / "cross.png").string();
-    ASSERT_TRUE(cross.save(QString::fromStdString(icon)));
-    WriteUserSet(application, R"(<Section ID="11" NAME="Numpad"><Bank ID="0" SIZE="2"><NormalKeys>)"
-                              R"(<Control ID="NumpadSoftKey4" TYPE="SmartSwitch">)"
-                              R"(<Label NAME="Play" TYPE="Text" ICON=")" +
-                                  icon +
-                                  R"("/><CommandSet TYPE="SmartSwitch">)"
-                                  R"(<Command ID="1" TYPE="Razev">*/softkeys/Play</Command></CommandSet></Control>)"
-                                  R"(</NormalKeys></Bank></Section>)");
+    ShowsTheLabelOfType("Text", "deravu-transport-show-name");
+}
 
-    TransportUnit unit("Deck", 0);
-    ASSERT_NO_FATAL_FAILURE(StartFocusedMixer(unit, "softkeys.json", application));
-    LinePeer& p = *mixer_.p;
-    // The set is applied some time after the attach: "Play" is pressed until
-    // it switches P's "Play", and then let go.
-    const std::string play = "softkeys 2 0";
-    ASSERT_TRUE(PressUntilSwitched(unit, kPadSection, kPlayKey, p, play)) << "the Play key never switched P's Play";
-    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, false)));
-
-    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPadShow, true) + Key(kPadSection, kPadShow, false)));
-    ASSERT_TRUE(unit.Sends(Key(kPadSection, kPlayKey, true) + Key(kPadSection, kPlayKey, false)));
-    const QImage shown = UnitPictureBecomingGolden(unit, "oled-0-0", "deravu-transport-show-name");
-    ASSERT_FALSE(shown.isNull()) << "display 0 never received a picture";
-    EXPECT_TRUE(MatchesGolden(shown, "deravu-transport-show-name", true));
-    // Shown, not run: P's "Play" stays on.
-    EXPECT_EQ(IndexIn(p, play), 1);
+TEST_F(DeravuTransportUnitTest, InShowModeAnIconLabelShowsItsIconAlone)
+{
+    ShowsTheLabelOfType("Icon", "deravu-transport-show-icon");
 }
 
 // A lock of the transport's group (record 2) saved for P on the bound

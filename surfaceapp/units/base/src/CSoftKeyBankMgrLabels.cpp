@@ -5,17 +5,7 @@
 #include "surfaceapp/units/base/CSoftKeyAppSetStore.h"
 #include "surfaceapp/units/base/CSoftKeyBankLock.h"
 #include "surfaceapp/units/base/CSoftKeyOneAppSetBankMgr.h"
-
-namespace {
-
-// A stored icon is a bare file name: nothing that names another folder.
-bool IsBareFileName(const std::string& name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-}  // namespace
+#include "surfaceapp/units/base/SetIconPath.h"
 
 tString CSoftKeyOneAppSetBankMgr::GetKeyText(int32_t key) const
 {
@@ -117,18 +107,9 @@ std::string CSoftKeyOneAppSetBankMgr::GetKeyIconPath(int32_t key) const
 {
     CSoftKeyBankLock held;
     const CQV_LCDLabel* label = LabelUnlocked(key);
-    if (label == nullptr || label->GetIcon().empty())
-        return {};
     // Sets come from the applications too: their icon names stay inside
     // the icon folder.
-    const std::string name = KyNarrowString(label->GetIcon());
-    if (!IsBareFileName(name))
-        return {};
-    const auto store = CSoftKeyAppSetStore::Published();
-    const std::string folder = store != nullptr ? store->IconFolder() : std::string();
-    if (folder.empty())
-        return {};
-    return folder.back() == '/' ? folder + name : folder + "/" + name;
+    return label != nullptr ? SetIconPath(label->GetIcon()) : std::string();
 }
 
 bool CSoftKeyOneAppSetBankMgr::GetKeyShowFlag(int32_t key) const

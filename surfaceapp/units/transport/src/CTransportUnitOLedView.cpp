@@ -12,6 +12,7 @@
 #include "surfaceapp/node/CKyNodeManager.h"
 #include "surfaceapp/node/CSurfaceLockTable.h"
 #include "surfaceapp/runtime/KyAppLock.h"
+#include "surfaceapp/units/base/SetIconPath.h"
 
 namespace {
 
@@ -136,6 +137,9 @@ void CTransportUnitOLedView::BuildItems()
     wheelFunction_.limitToMax = true;
     wheelFunction_.SetTextOffset(-2);
     layout_.SetArea(GetBounds());
+    // The icon keeps its own width: the layout's range would otherwise hold
+    // it to none, and a frame of no width is never sent.
+    layout_.SetIconWidthLimits(0, GetBounds().width);
     layout_.SetIcon(&functionIcon_);
     layout_.SetTextView(&functionText_);
     SetDisplayMode(kModeCounters);
@@ -319,7 +323,9 @@ void CTransportUnitOLedView::ShowKeyFunction(const std::optional<CTransportUnitD
     functionText_.SetVisible(text);
     if (icon) {
         items.push_back(&functionIcon_);
-        functionIcon_.iconPath = Narrow(label->icon);
+        // Sets come from the applications too: an icon is read from the icon
+        // folder only.
+        functionIcon_.iconPath = SetIconPath(label->icon);
         PlaceIcon(functionIcon_, 19, 6);
     }
     if (text) {

@@ -3,13 +3,17 @@
 // the assignable knob's value, the show-function help and a key's name.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/KyThread.h"
+#include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/draw/tests/GoldenPicture.h"
 #include "surfaceapp/draw/tests/GuiTestApp.h"
+#include "surfaceapp/units/base/tests/SoftKeyBankTestSupport.h"
 #include "surfaceapp/units/transport/src/CTransportUnitOLedWindow.h"
 
 namespace {
@@ -61,6 +65,26 @@ TEST_F(TransportUnitOLedPictureTest, EachStateDrawsItsGoldenPicture)
     source_->label = CTransportUnitDisplaySource::tShownLabel{u"Record", 0, u"", u"Arial Bold", 12};
     window_.OnNodeEvent(0, 81, 0, 0);
     EXPECT_TRUE(MatchesGolden(Page(), "transport-show-name", true));
+}
+
+// A label of TYPE "Icon" draws its icon alone, centred, beside the show
+// icon.
+TEST_F(TransportUnitOLedPictureTest, AnIconLabelDrawsItsIconAlone)
+{
+    KyTempFolder icons{"transport-picture-icons-"};
+    QImage cross(20, 20, QImage::Format_ARGB32);
+    cross.fill(Qt::transparent);
+    for (int i = 0; i < 20; ++i) {
+        cross.setPixel(i, i, 0xFF000000u);
+        cross.setPixel(19 - i, i, 0xFF000000u);
+    }
+    ASSERT_TRUE(cross.save(QString::fromStdString((icons.Path() / "cross.png").string())));
+    SoftKeyBankTest::PublishedStore store;
+    store->iconFolder = icons.Path().string();
+    Mode(CTransportUnitDisplaySource::kDisplayShow);
+    source_->label = CTransportUnitDisplaySource::tShownLabel{u"Record", 3, u"cross.png", u"Arial Bold", 12};
+    window_.OnNodeEvent(0, 81, 0, 0);
+    EXPECT_TRUE(MatchesGolden(Page(), "transport-show-icon", true));
 }
 
 }  // namespace

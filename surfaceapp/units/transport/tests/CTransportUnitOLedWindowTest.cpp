@@ -3,13 +3,19 @@
 // its page, the page's changes latched for sending, letting go of the unit,
 // and the jog's function name read from the personality.
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include "platform/KyText.h"
+#include "platform/tests/KyTempFolder.h"
 #include "surfaceapp/draw/QDWnd.h"
+#include "surfaceapp/units/base/tests/SoftKeyBankTestSupport.h"
 #include "surfaceapp/units/transport/src/CTransportUnitOLedWindow.h"
 #include "surfaceapp/units/transport/src/CounterText.h"
 
@@ -273,6 +279,44 @@ TEST_F(TransportUnitOLedPageTest, TheShownKeysLabelTypeChoosesIconOrName)
     source_->label.reset();
     Event(81);
     EXPECT_EQ(page_->FunctionText().GetText(), u"Record") << "no shown key: nothing happens";
+}
+
+// A label's icon, as a command set names it, is read from the icon folder
+// only: a name that leads elsewhere shows no icon, even where its file is
+// there to read.
+TEST_F(TransportUnitOLedPageTest, AShownIconIsReadFromTheIconFolderOnly)
+{
+    KyTempFolder temp{"transport-icons-"};
+    std::filesystem::create_directories(temp.Path() / "icons");
+    QImage cross(12, 12, QImage::Format_ARGB32);
+    cross.fill(0xFF000000u);
+    ASSERT_TRUE(cross.save(QString::fromStdString((temp.Path() / "icons" / "rec.png").string())));
+    ASSERT_TRUE(cross.save(QString::fromStdString((temp.Path() / "outside.png").string())));
+    SoftKeyBankTest::PublishedStore store;
+    store->iconFolder = (temp.Path() / "icons").string();
+    source_->mode = CTransportUnitDisplaySource::kDisplayShow;
+    Event(80);
+    struct Row {
+        std::string icon;
+        std::string path;  // what the page reads; empty for none
+    };
+    const std::string folder = store->iconFolder;
+    for (const Row& row :
+         {Row{"rec.png", folder + "/rec.png"}, Row{"../outside.png", ""},
+          Row{(temp.Path() / "outside.png").string(), ""}, Row{"icons\\rec.png", ""}, Row{"..", ""}, Row{"", ""}}) {
+        source_->label = CTransportUnitDisplaySource::tShownLabel{u"Record", 3, KyWideString(row.icon), u"", 10};
+        Event(81);
+        EXPECT_EQ(page_->FunctionIcon().iconPath, row.path) << row.icon;
+        EXPECT_EQ(page_->FunctionIcon().HasImage(), !row.path.empty()) << row.icon;
+        if (!row.path.empty()) {
+            // Centred at its own width: a frame of no width is never sent.
+            EXPECT_EQ(page_->FunctionIcon().GetFrame(), (tDrawRect{58, 6, 12, 12}));
+        }
+    }
+    store->iconFolder.clear();
+    source_->label = CTransportUnitDisplaySource::tShownLabel{u"Record", 3, u"rec.png", u"", 10};
+    Event(81);
+    EXPECT_FALSE(page_->FunctionIcon().HasImage()) << "no icon folder";
 }
 
 }  // namespace
