@@ -11,12 +11,18 @@
 // ensure_avahi).
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QString>
+
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "surfaceapp/app/tests/DeravuMixRig.h"
 #include "surfaceapp/app/tests/HostMessageLines.h"
+#include "surfaceapp/draw/tests/GoldenPicture.h"
 
 namespace {
 
@@ -53,6 +59,25 @@ protected:
         PressCentre(2);
         ASSERT_TRUE(DeravuProcess::WaitForLogged(home_.Path(), "ADDING to MAP /0/", kLineMs / 1000))
             << "the delay's set was never built";
+    }
+
+    // Screen knob 3's cell as the unit's screen shows it (the left
+    // column's fourth cell), taken until it equals the golden `name` or the
+    // wait is over; compared with the golden by the caller.
+    QImage CellThreeBecomingGolden(const std::string& name)
+    {
+        const std::string path = WrittenPicture(QImage(1, 1, QImage::Format_RGB32), name + "-screen");
+        const QImage golden = QImage(QStringLiteral(RAZEV_GOLDEN_FOLDER "/") + QString::fromStdString(name) + ".png")
+                                  .convertToFormat(QImage::Format_RGB32);
+        QImage cell;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLineMs);
+        for (;;) {
+            if (Succeeded(unit_->Command("picture screen " + path)))
+                cell = QImage(QString::fromStdString(path)).copy(0, 360, 70, 120).convertToFormat(QImage::Format_RGB32);
+            if ((!golden.isNull() && cell == golden) || std::chrono::steady_clock::now() >= end)
+                return cell;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
 
     const std::string openPlugin_;
@@ -99,4 +124,18 @@ TEST_F(DeravuKivasInsertsNoWindowTest, TheUnitTurnsTheDelaysTimeAsAPositionReque
     const float steps = position * 1023.0F;
     EXPECT_NEAR(steps, std::round(steps), 1e-3F) << position;
     EXPECT_TRUE(h_->Seen(HostBool(1, kDelayWindow, true)).empty()) << "a window opened with the option off";
+}
+
+// The opened set's cell 3 shows the member's name, "Time", and then the
+// value text H gives the time.
+TEST_F(DeravuKivasInsertsNoWindowTest, TheDelaysCellShowsItsNameAndThenTheHostsValueText)
+{
+    OpenTheDelay();
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(MatchesGolden(CellThreeBecomingGolden("deravu-kivas-delay-time"), "deravu-kivas-delay-time", true));
+    const std::string answer = h_->Command("valuetext " + std::to_string(kDelayTime) + " 250 ms");
+    ASSERT_EQ(answer.find("\"error\""), std::string::npos) << answer;
+    EXPECT_TRUE(
+        MatchesGolden(CellThreeBecomingGolden("deravu-kivas-delay-time-250"), "deravu-kivas-delay-time-250", true));
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CKnobCellSubviewKnobPosition.h"
+#include "ControlUnitPersonality.h"
 #include "client/KyClientText.h"
 #include "surfaceapp/draw/CKnobCellSubviewIndicatorLED.h"
 #include "surfaceapp/draw/CQDGraphicsContext.h"
@@ -23,6 +24,9 @@ constexpr uint32_t kChannelValueFlags = CQV2NodeInfo::kSelectedStrip | CQV2NodeI
 constexpr uint16_t kKnobLabelFont = 20;
 constexpr uint16_t kKnobValueFont = 21;
 constexpr float kTextOffset = 3.0f;
+// The knob-set manager's texts of a member: its value, its name.
+constexpr int32_t kKnobSetValueText = 0;
+constexpr int32_t kKnobSetNameText = 7;
 constexpr int32_t kFirstRightKnob = 4;
 
 void SetUpText(CQV2ViewlessTextDisplay& text, const tDrawRect& frame, uint16_t font)
@@ -44,7 +48,8 @@ CKnobCellView::CKnobCellView(std::shared_ptr<CUnitPersonality> personality)
       dial_(std::make_unique<CKnobCellSubviewKnobPosition>(this)),
       upperLed_(std::make_unique<CKnobCellSubviewIndicatorLED>(this)),
       lowerLed_(std::make_unique<CKnobCellSubviewIndicatorLED>(this)),
-      nodeInfo_(std::move(personality))
+      nodeInfo_(personality),
+      personality_(std::move(personality))
 {}
 
 CKnobCellView::~CKnobCellView() = default;
@@ -160,6 +165,12 @@ std::string CKnobCellView::ReadText(int32_t surface, int32_t item, uint32_t flag
 {
     tString text;
     nodeInfo_.GetItemText(text, surface, item, knob_, flags, 0);
+    if (text.empty() && (item == kLabelItem || item == kValueTextItem)) {
+        // A knob set shown on the cell: its member's name or value text.
+        const std::shared_ptr<CUnitPersonality> held = personality_.lock();
+        if (auto* control = dynamic_cast<ControlUnitPersonality*>(held.get()))
+            text = control->SelectedKnobSetText(item == kLabelItem ? kKnobSetNameText : kKnobSetValueText, knob_);
+    }
     return Utf8FromWide(text);
 }
 

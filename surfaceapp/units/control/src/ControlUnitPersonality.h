@@ -76,6 +76,10 @@ public:
     // The fields of a strip update the control unit reads.
     static constexpr size_t kUpdateStrip = 0;
     static constexpr size_t kUpdateValue = 1;
+    // The knob item an update of a knob cell names, and the first of those
+    // items the screen's cells show.
+    static constexpr size_t kUpdateRole = 4;
+    static constexpr int32_t kFirstCellRole = 20;
     // The transport section's switches of "Record", "Play", "Stop", "FF",
     // "Rewind".
     static constexpr std::array<int32_t, 5> kTransportCodes{8, 4, 5, 6, 7};
@@ -205,6 +209,10 @@ public:
     // that many entries of the normal layer: "Page Right" stays dark on the
     // last two.
     static std::pair<bool, bool> PageLeds(int32_t page, int32_t entries);
+
+    // The text `what` (0 the value, 7 the name) of the member at `cell` of
+    // the knob set the selected strip shows; empty without one.
+    tString SelectedKnobSetText(int32_t what, int32_t cell);
 
     int32_t GetWheelFunction() const { return wheelFunction_; }
     float GetWheelAccumulator() const { return wheelAccumulator_; }

@@ -10,6 +10,7 @@
 
 #include "surfaceapp/knobsets/CKyKnobSetManager.h"
 #include "surfaceapp/node/CNodeBanking.h"
+#include "surfaceapp/runtime/KyAppLock.h"
 #include "surfaceapp/sections/CKySurfaceQV2ChanStrip.h"
 #include "surfaceapp/units/base/ShiftState.h"
 #include "surfaceapp/units/base/StripKnobSets.h"
@@ -140,6 +141,11 @@ void ControlUnitPersonality::OnStripValueChanged(CKyNodeQV2* node, const CStripU
     const CNodeBanking::StripPtr strip = node != nullptr ? node->Banking().GetChanStrip(q) : nullptr;
     if (strip == nullptr || strip != GetSelectedStrip())
         return;
+    // A knob cell's item of the shown knob set changed (30: all of it): the
+    // screen's cell at that position reads it again.
+    const int32_t role = values[kUpdateRole];
+    if (role >= kFirstCellRole && role <= CKyKnobSetManager::kKnobDisplayItem)
+        node->SendKnobValue(0, role, value, 0);
     const std::optional<CKyNodeQV2::KnobRecord> record = node->GetKnobRecord(q);
     if (!record.has_value())
         return;
@@ -177,6 +183,15 @@ tString ControlUnitPersonality::GetItemText(int32_t q, int32_t what, int32_t cel
 {
     tString text;
     if (CKyKnobSetManager* manager = ManagerOfStrip(q))
+        manager->GetItemText(text, context_.get(), what, cell, 0);
+    return text;
+}
+
+tString ControlUnitPersonality::SelectedKnobSetText(int32_t what, int32_t cell)
+{
+    KyScopedLock held(KyGlobalAppLock());
+    tString text;
+    if (CKyKnobSetManager* manager = SelectedManager())
         manager->GetItemText(text, context_.get(), what, cell, 0);
     return text;
 }

@@ -223,7 +223,9 @@ TEST_F(ControlUnitHandlersTest, ScaleValueSpreadsAFaderPositionOverTheRange)
 
 // A knob value the application reports for the selected strip goes out as
 // that strip's notice, through its knob record; other strips, and a record
-// naming a cell without a knob set to map it, send nothing.
+// naming a cell without a knob set to map it, send nothing. Each update of
+// the selected strip's knob item (22, the ring value) also tells the
+// screen's cell at its position (surface 0) to read it again.
 TEST_F(ControlUnitHandlersTest, AKnobValueOfTheSelectedStripGoesOutThroughItsKnobRecord)
 {
     StartNode();
@@ -254,7 +256,8 @@ TEST_F(ControlUnitHandlersTest, AKnobValueOfTheSelectedStripGoesOutThroughItsKno
     });
     report(1, 67);
     std::lock_guard<std::mutex> held(mutex);
-    EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{1, 30, 123, 5}}));
+    EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{0, 22, 123, 0}, CNodeEvent{1, 30, 123, 5},
+                                                CNodeEvent{0, 22, 67, 0}}));
 }
 
 // The jog wheel by its function (sensitivity 0 passes each delta on): the

@@ -221,7 +221,9 @@ TEST_F(ControlUnitKnobSetPeerTest, TopSwitchOfAPairableCellShowsWhetherItsPeerIs
 
 // A knob value reported for the selected strip passes through the knob set
 // the strip context shows when the strip's knob record names one of its
-// cells, and stops at a cell the knob set does not show.
+// cells, and stops at a cell the knob set does not show. Either way the
+// screen's cell at the update's position (surface 0) is told to read its
+// knob item (22) again.
 TEST_F(ControlUnitKnobSetPeerTest, AKnobValueOfACellGoesOutOnlyWhileTheKnobSetShowsTheCell)
 {
     GoTo("/3");
@@ -239,7 +241,8 @@ TEST_F(ControlUnitKnobSetPeerTest, AKnobValueOfACellGoesOutOnlyWhileTheKnobSetSh
         personality_->OnStripValueChanged(node_, {0, 56, 0, 0, 22, 0, 0});
     });
     std::lock_guard<std::mutex> held(mutex);
-    EXPECT_EQ(notices, (std::vector<CNodeEvent>{CNodeEvent{0, 30, 55, 4}}));
+    EXPECT_EQ(notices,
+              (std::vector<CNodeEvent>{CNodeEvent{0, 22, 55, 0}, CNodeEvent{0, 30, 55, 4}, CNodeEvent{0, 22, 56, 0}}));
 }
 
 // P's id of its edit controller's wheel and of its "Play" and "Jog" keys, as its

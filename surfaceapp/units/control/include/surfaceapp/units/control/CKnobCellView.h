@@ -98,6 +98,9 @@ private:
     std::unique_ptr<CKnobCellSubviewIndicatorLED> lowerLed_;
     std::array<tDrawRect, kPartCount> bounds_{};
     CQV2NodeInfo nodeInfo_;
+    // Asked for the texts of the knob set the cell shows, which the node's
+    // strip items leave empty.
+    std::weak_ptr<CUnitPersonality> personality_;
     uint16_t knob_ = 0;
     std::atomic<bool> changed_{true};
     std::atomic<bool> created_{false};
