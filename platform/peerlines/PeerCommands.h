@@ -79,8 +79,18 @@ bool RunPeerCommand(Session& session, const std::vector<PeerCommand<Session>>& c
         known = true;
         if (words.size() - 1 < command.argumentCount)
             result.Add("error", std::string("usage: ") + command.name + " " + command.arguments);
-        else
+        else {
+            // g++ at -O3 reads a call through a member pointer on a session
+            // without members as a read of a vtable pointer past it.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
             (session.*command.handler)(words, result);
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+        }
     }
     if (!known)
         result.Add("error", "unknown command");

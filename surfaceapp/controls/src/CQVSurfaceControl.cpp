@@ -39,6 +39,14 @@ CQVSurfaceControl::CQVSurfaceControl(const char* name, CQVSurfaceControl* parent
         parent_->children_.push_back(this);
 }
 
+void CQVSurfaceControl::WithdrawFromDeferredOutput(CQVSurfaceControl& control)
+{
+    CDeferredOutput::Remove(&control);
+    for (CQVSurfaceControl* child : control.children_)
+        if ((child->flags_ & kFlagNotOwnedByParent) == 0)
+            WithdrawFromDeferredOutput(*child);
+}
+
 CQVSurfaceControl::~CQVSurfaceControl()
 {
     CDeferredOutput::Remove(this);
@@ -47,9 +55,12 @@ CQVSurfaceControl::~CQVSurfaceControl()
     std::vector<CQVSurfaceControl*> children = std::move(children_);
     children_.clear();
     for (CQVSurfaceControl* child : children) {
-        if ((child->flags_ & kFlagNotOwnedByParent) == 0)
+        if ((child->flags_ & kFlagNotOwnedByParent) == 0) {
+            // Out of the deferred output before its own destructors run:
+            // the flush calls a queued control's overrides.
+            WithdrawFromDeferredOutput(*child);
             delete child;
-        else
+        } else
             child->parent_ = nullptr;
     }
     // A control deleted by its owner (a section held elsewhere, or one whose

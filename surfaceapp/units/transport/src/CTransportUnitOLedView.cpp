@@ -73,9 +73,11 @@ bool NodeOnSurface(int32_t surface)
     return nodes != nullptr && nodes->HasNodeForSurface(surface);
 }
 
-// The locked flag of the transport group's lock record.
+// The locked flag of the transport group's lock record, which the worker
+// changes under the application lock.
 bool TransportLocked()
 {
+    KyScopedLock held(KyGlobalAppLock());
     tString name;
     tString application;
     int64_t processId = 0;

@@ -166,6 +166,8 @@ private:
     friend void CDeferredOutput::Defer(CQVSurfaceControl*);
     friend void CDeferredOutput::FlushAll();
 
+    // The control and the children it owns, out of the deferred output.
+    static void WithdrawFromDeferredOutput(CQVSurfaceControl& control);
     void FillLayers(int count);
 
     bool hasAddress_ = false;
